@@ -18,7 +18,7 @@ mutants=(
     "src/store/ViewSql.cpp@@s/if (v.typeId() == QMetaType::QString \&\& v.toString().isEmpty())/if (false)/@@a blank link value is bound as empty text, not NULL"
     "src/store/FieldRules.cpp@@s/return cutToWidth(text, field.width);/return text;/@@text longer than its field is stored whole"
     "src/store/TableView.cpp@@s/current_ = keyset_.isEmpty() ? -1 : 0;/current_ = keyset_.isEmpty() ? -1 : 1;/@@first() goes to the second row"
-    "src/store/TableViewEditing.cpp@@s/^\( *\)cache_.drop(keyset_.rowId(current_));/\1;/@@an edit starts from a row read long ago"
+    "src/store/TableViewEditing.cpp@@s/seen_ == db_.changeCount(def_.id) ? fetchRow(current_) : cache_.reread(rowId)/fetchRow(current_)/@@an edit starts from a row read long ago"
 )
 
 backup=$(mktemp -d)

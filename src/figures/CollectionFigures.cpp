@@ -1,6 +1,5 @@
 #include "CollectionFigures.h"
 
-#include "CollectionFolder.h"
 #include "Database.h"
 #include "Error.h"
 #include "TableDef.h"
@@ -96,34 +95,6 @@ QList<Area> readAreas(Database& db)
     while (select.step())
         areas.append({select.columnInt(0), select.column(1), select.column(2)});
     return areas;
-}
-
-QList<Area> chooseAreas(const QList<Area>& areas, const AreaChoice& choice)
-{
-    if (!choice.any())
-        return areas;
-    QList<Area> chosen;
-    for (const Area& area : areas) {
-        if ((!choice.id || area.idText() == *choice.id) && (!choice.name || area.name() == *choice.name))
-            chosen << area;
-    }
-    if (!chosen.isEmpty())
-        return chosen;
-    QStringList asked;
-    if (choice.id)
-        asked << QStringLiteral("ID '%1'").arg(*choice.id);
-    if (choice.name)
-        asked << QStringLiteral("name '%1'").arg(*choice.name);
-    QString message = QStringLiteral("The collection has no area with %1.").arg(asked.join(QStringLiteral(" and ")));
-    if (areas.isEmpty()) {
-        message += QStringLiteral(" It has no areas at all.");
-    } else {
-        message += QStringLiteral(" Its areas (ID, name):");
-        for (const Area& area : areas)
-            message +=
-                QStringLiteral("\n  %1\t%2").arg(toolsupport::shown(area.idText()), toolsupport::shown(area.name()));
-    }
-    throw Error(message);
 }
 
 Tallies tally(Database& db)

@@ -1,6 +1,5 @@
 #include "PictureAudit.h"
 
-#include "CollectionFolder.h"
 #include "Database.h"
 #include "Error.h"
 #include "FieldRules.h"
@@ -116,7 +115,6 @@ int pictureWidth()
 
 QList<NumberRow> readNumbers(const QString& folder)
 {
-    toolsupport::requireCollection(folder);
     // Read-only and without the lock, so this works while the program writes.
     Database db(absoluteFolder(folder), Database::Access::ReadOnly);
     return readNumbers(db);

@@ -90,6 +90,7 @@ int check(const QString& dir, const QString& folder, bool withFolder, QTextStrea
             throw Error(QStringLiteral("The picture folder %1 cannot be read.").arg(QDir::toNativeSeparators(folder)));
         names = PictureFileList::pictureNames(folder);
     }
+    toolsupport::requireCollection(dir);
     const QList<NumberRow> rows = pictureaudit::readNumbers(dir);
     const pictureaudit::Findings findings = pictureaudit::examine(rows, dir);
     const int width = pictureaudit::pictureWidth();
@@ -139,10 +140,10 @@ int relink(const QString& oldFolder, const QString& newFolder, const QString& di
            QTextStream& out, QTextStream& err)
 {
     pictureaudit::RelinkPlan plan;
+    toolsupport::requireCollection(dir);
     if (options.dryRun) {
         plan = pictureaudit::planRelink(pictureaudit::readNumbers(dir), oldFolder, newFolder, dir);
     } else {
-        toolsupport::requireCollection(dir);
         // The store's connection: its checks, and the collection's one-writer lock.
         Database db(dir);
         plan = pictureaudit::relink(db, oldFolder, newFolder, options.force);

@@ -9,11 +9,20 @@
 
 namespace kvilbro::tablefiles {
 
-bool isBackupCommand(const QString& command)
-{
-    return command == QLatin1String("backup") || command == QLatin1String("verify") ||
-           command == QLatin1String("restore");
-}
+const char* const BackupUsage = R"(  backup [DIR] [--to DEST] [--keep N] [--with-pictures]
+                    a verified copy of the three tables (and with
+                    --with-pictures every picture a number names) in a new
+                    folder kvilbro-backup-DATE-TIME in DEST (DIR/backups);
+                    of the backups made there by backup of this
+                    collection, only the newest N (10) are kept
+)";
+const char* const VerifyUsage = R"(  verify BACKUP     check a backup's sums, tables and pictures
+)";
+const char* const RestoreUsage = R"(  restore BACKUP DIR [--tables-only]
+                    restore a backup into DIR, an empty or new folder;
+                    --tables-only leaves the pictures out, and restores
+                    the tables when only pictures are damaged
+)";
 
 int runBackupCommand(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {

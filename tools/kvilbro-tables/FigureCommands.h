@@ -13,7 +13,9 @@ int runStatsCommand(const QStringList& arguments, QTextStream& out, QTextStream&
 int runWantsCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int runMatchCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
 
-// The lines for the tool's usage text.
-extern const char* const FiguresUsage;
+// The lines of each for the tool's usage text.
+extern const char* const StatsUsage;
+extern const char* const WantsUsage;
+extern const char* const MatchUsage;
 
 } // namespace kvilbro::figures

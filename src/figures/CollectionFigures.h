@@ -27,14 +27,6 @@ struct Area {
 // "Danmark (DK)"; the name alone for an area without an ID.
 QString areaTitle(const Area& area);
 
-// Picks areas by `National ID`, `Beskrivelse` or both (exact text); no
-// choice picks every area.
-struct AreaChoice {
-    std::optional<QString> id;
-    std::optional<QString> name;
-    bool any() const { return id || name; }
-};
-
 // Holds one read transaction, so that every statement inside reads the
 // collection as it was at one moment, whatever the program writes meanwhile.
 // The functions below read within the caller's snapshot.
@@ -51,10 +43,6 @@ private:
 
 // Every area in the main window's order.
 QList<Area> readAreas(Database& db);
-
-// The areas `choice` names, in order. Throws Error listing the areas there are
-// when it names none.
-QList<Area> chooseAreas(const QList<Area>& areas, const AreaChoice& choice);
 
 // Condition by index: O (used), *** (mint), * (unused).
 constexpr std::array<Condition, 3> AllConditions{Condition::Used, Condition::Mint, Condition::Unused};

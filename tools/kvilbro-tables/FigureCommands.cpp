@@ -11,19 +11,26 @@
 #include <QCommandLineParser>
 
 #include <functional>
+#include <optional>
 
 namespace kvilbro::figures {
 
-const char* const FiguresUsage =
+const char* const StatsUsage =
     R"(  stats [DIR] [--format text|csv|json]
                     for each area, how many numbers it has and how many are
                     marked O, *** and *, with the share in per cent (rounded
                     down, so 100.0 means complete)
-  wants [DIR] --condition used|mint|unused [--area-id ID] [--area-name NAME]
+)";
+
+const char* const WantsUsage =
+    R"(  wants [DIR] --condition used|mint|unused [--area-id ID] [--area-name NAME]
         [--format text|csv|markdown]
                     the numbers not marked in that condition as compact runs
                     (714-720, 722a, 725), per area, for a dealer
-  match OFFER [DIR] --condition used|mint|unused [--area-id ID]
+)";
+
+const char* const MatchUsage =
+    R"(  match OFFER [DIR] --condition used|mint|unused [--area-id ID]
         [--area-name NAME] [--columns N[,V[,C]]] [--header]
                     the lines of an offer list (comma, semicolon or tab
                     separated; UTF-8 or Windows-1252) that fill an empty mark
@@ -38,6 +45,44 @@ const char* const FiguresUsage =
 
 namespace {
 
+// Picks areas by `National ID`, `Beskrivelse` or both (exact text); no
+// choice picks every area.
+struct AreaChoice {
+    std::optional<QString> id;
+    std::optional<QString> name;
+    bool any() const { return id || name; }
+};
+
+// The areas `choice` names, in order. Throws Error listing the areas there are
+// when it names none.
+QList<Area> chooseAreas(const QList<Area>& areas, const AreaChoice& choice)
+{
+    if (!choice.any())
+        return areas;
+    QList<Area> chosen;
+    for (const Area& area : areas) {
+        if ((!choice.id || area.idText() == *choice.id) && (!choice.name || area.name() == *choice.name))
+            chosen << area;
+    }
+    if (!chosen.isEmpty())
+        return chosen;
+    QStringList asked;
+    if (choice.id)
+        asked << QStringLiteral("ID '%1'").arg(*choice.id);
+    if (choice.name)
+        asked << QStringLiteral("name '%1'").arg(*choice.name);
+    QString message = QStringLiteral("The collection has no area with %1.").arg(asked.join(QStringLiteral(" and ")));
+    if (areas.isEmpty()) {
+        message += QStringLiteral(" It has no areas at all.");
+    } else {
+        message += QStringLiteral(" Its areas (ID, name):");
+        for (const Area& area : areas)
+            message +=
+                QStringLiteral("\n  %1\t%2").arg(toolsupport::shown(area.idText()), toolsupport::shown(area.name()));
+    }
+    throw Error(message);
+}
+
 struct Options {
     QCommandLineOption format{QStringLiteral("format"), QString(), QStringLiteral("F"), QStringLiteral("text")};
     QCommandLineOption condition{QStringLiteral("condition"), QString(), QStringLiteral("C")};
@@ -49,7 +94,7 @@ struct Options {
 
 int usageError(QTextStream& err, const QString& text)
 {
-    err << toolsupport::shown(text, true) << "\nUsage:\n" << FiguresUsage;
+    err << toolsupport::shown(text, true) << "\nUsage:\n" << StatsUsage << WantsUsage << MatchUsage;
     return 1;
 }
 
