@@ -9,7 +9,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ccache
+    build-essential cmake ccache ninja-build mold
     qt6-base-dev
     libsqlite3-dev sqlite3
     libjpeg62-turbo-dev libjpeg-turbo-progs

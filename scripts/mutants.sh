@@ -29,7 +29,7 @@ restore() {
 }
 trap 'restore; rm -rf "$backup"' EXIT
 
-cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release -DKVILBRO_BUILD_BENCH=OFF >/dev/null
+bash scripts/configure.sh "$out" -DCMAKE_BUILD_TYPE=Release -DKVILBRO_BUILD_BENCH=OFF
 cmake --build "$out" -j"$(nproc)" --target "${tests[@]}" >/dev/null
 
 survived=0
