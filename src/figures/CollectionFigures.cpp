@@ -1,8 +1,10 @@
 #include "CollectionFigures.h"
 
+#include "CollectionViews.h"
 #include "Database.h"
 #include "Error.h"
 #include "TableDef.h"
+#include "ViewSql.h"
 
 #include <QHash>
 #include <QSet>
@@ -55,6 +57,14 @@ QString numbersTable()
     return TableDef::get(TableId::Numbers).qualifiedName();
 }
 
+QString columnList(const QStringList& names)
+{
+    QStringList columns;
+    for (const QString& name : names)
+        columns << quoted(name);
+    return columns.join(QStringLiteral(", "));
+}
+
 // A mark is set when its text is not empty; NULL is empty.
 QString markSet(Condition condition)
 {
@@ -89,9 +99,12 @@ Snapshot::~Snapshot()
 QList<Area> readAreas(Database& db)
 {
     QList<Area> areas;
-    Statement select = db.prepare(TableId::Areas, QStringLiteral("SELECT \"Tæller\", \"National ID\", \"Beskrivelse\" "
-                                                                 "FROM %1 ORDER BY \"Tæller\"")
-                                                      .arg(TableDef::get(TableId::Areas).qualifiedName()));
+    const TableDef& def = TableDef::get(TableId::Areas);
+    Statement select = db.prepare(TableId::Areas,
+                                  QStringLiteral("SELECT %1, %2 FROM %3 %4")
+                                      .arg(quoted(def.fields[def.rowIdField].name),
+                                           columnList(CollectionViews::areaKeyFields()), def.qualifiedName(),
+                                           CollectionViews::orderClause(CollectionWindow::MainWindow, TableId::Areas)));
     while (select.step())
         areas.append({select.columnInt(0), select.column(1), select.column(2)});
     return areas;
@@ -106,9 +119,9 @@ Tallies tally(Database& db)
         QStringList marked;
         for (const Condition c : AllConditions)
             marked << QStringLiteral("sum(%1)").arg(markSet(c));
-        Statement grouped = db.prepare(TableId::Numbers, QStringLiteral("SELECT \"Land\", \"Stamoplysning\", count(*), "
-                                                                        "%1 FROM %2 GROUP BY 1, 2")
-                                                             .arg(marked.join(QStringLiteral(", ")), numbersTable()));
+        Statement grouped = db.prepare(TableId::Numbers, QStringLiteral("SELECT %1, count(*), %2 FROM %3 GROUP BY 1, 2")
+                                                             .arg(columnList(CollectionViews::linkFields()),
+                                                                  marked.join(QStringLiteral(", ")), numbersTable()));
         while (grouped.step()) {
             const Tally t{grouped.columnInt(2), {grouped.columnInt(3), grouped.columnInt(4), grouped.columnInt(5)}};
             groups.insert(numbersKey(grouped, 0, 1), t);
@@ -153,22 +166,19 @@ QList<AreaWants> readWants(Database& db, Condition condition, const QList<Area>&
         entry.type = row.columnText(3);
         return entry;
     };
-    const QString columns =
-        QStringLiteral("SELECT \"Land\", \"Stamoplysning\", \"Nummer\", \"Type\" FROM %1 ").arg(numbersTable());
+    const QString columns = QStringLiteral("SELECT %1, \"Nummer\", \"Type\" FROM %2 ")
+                                .arg(columnList(CollectionViews::linkFields()), numbersTable());
     // The main window's order within an area.
-    const QString order = QStringLiteral(" ORDER BY \"Land\", \"Stamoplysning\", \"Nummer\", \"Type\", \"Tæller\"");
+    const QString order = u' ' + CollectionViews::orderClause(CollectionWindow::MainWindow, TableId::Numbers);
     QList<AreaWants> result;
     if (areas.size() <= FewAreas) {
         // A few areas: each one's range of the index.
         const QString sql =
             columns +
-            QStringLiteral("WHERE \"Land\" IS ?1 AND \"Stamoplysning\" IS ?2 AND NOT (%1)").arg(markSet(condition)) +
-            order;
+            QStringLiteral("WHERE %1 AND NOT (%2)").arg(CollectionViews::linkCondition(), markSet(condition)) + order;
         for (const Area& area : areas) {
             Statement select = db.prepare(TableId::Numbers, sql);
-            const Linked link = linked(area);
-            select.bind(1, link.nationalId);
-            select.bind(2, link.description);
+            ViewSql::bindRange(select, {area.nationalId, area.description});
             AreaWants wants{area, {}};
             while (select.step())
                 wants.entries << entryOf(select);

@@ -1,5 +1,6 @@
 #include "TableImporter.h"
 
+#include "CollectionViews.h"
 #include "Error.h"
 #include "FieldRules.h"
 #include "ParadoxTable.h"
@@ -141,10 +142,11 @@ TableCounts TableImporter::run(const QString& paradoxPath, const QString& tableF
         fail(raw, tableFile);
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(stmt, sqlite3_finalize);
 
-    const int land = def_.fieldIndex(u"Land");
-    const int story = def_.fieldIndex(u"Stamoplysning");
-    const int nationalId = def_.fieldIndex(u"National ID");
-    const int description = def_.fieldIndex(u"Beskrivelse");
+    // The link of a number to its area, as the windows follow it.
+    const int land = def_.fieldIndex(CollectionViews::linkFields().value(0));
+    const int story = def_.fieldIndex(CollectionViews::linkFields().value(1));
+    const int nationalId = def_.fieldIndex(CollectionViews::areaKeyFields().value(0));
+    const int description = def_.fieldIndex(CollectionViews::areaKeyFields().value(1));
     const int picture = def_.fieldIndex(u"Billede");
     QSet<qint64> rowIds;
     rowIds.reserve(qsizetype(std::min<quint32>(table.header().recordCount, 1u << 22)));

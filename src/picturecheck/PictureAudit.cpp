@@ -1,5 +1,6 @@
 #include "PictureAudit.h"
 
+#include "CollectionViews.h"
 #include "Database.h"
 #include "Error.h"
 #include "FieldRules.h"
@@ -45,13 +46,13 @@ QString fileKey(const QDir& base, const QString& path)
     return canonical.isEmpty() ? absolute : canonical;
 }
 
-// In the index's order, so the numbers come as the program lists them.
+// In the main window's order, so the numbers come as the program lists them.
 QString selectSql()
 {
     return QStringLiteral("SELECT \"Tæller\", \"Stamoplysning\", \"Nummer\", \"Type\", typeof(\"Billede\"), "
-                          "CAST(\"Billede\" AS BLOB) FROM %1 "
-                          "ORDER BY \"Land\", \"Stamoplysning\", \"Nummer\", \"Type\", \"Tæller\"")
-        .arg(numbersTable().qualifiedName());
+                          "CAST(\"Billede\" AS BLOB) FROM %1 %2")
+        .arg(numbersTable().qualifiedName(),
+             CollectionViews::orderClause(CollectionWindow::MainWindow, TableId::Numbers));
 }
 
 // A path as the old Windows program stored it: a drive letter or backslashes.

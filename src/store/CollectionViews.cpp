@@ -1,8 +1,44 @@
 #include "CollectionViews.h"
 
 #include "TableView.h"
+#include "ViewSql.h"
+
+#include <algorithm>
 
 namespace kvilbro {
+
+namespace {
+
+QList<int> fieldIndexes(const TableDef& def, const QStringList& names)
+{
+    QList<int> fields;
+    for (const QString& name : names)
+        fields << def.fieldIndex(name);
+    return fields;
+}
+
+// The fields a view asked for `requested` sorts by: those of the index they
+// lead, then the row id; the table's own order when nothing is asked for.
+QList<int> servedOrder(const TableDef& def, const QStringList& requested)
+{
+    QList<int> fields;
+    if (!requested.isEmpty()) {
+        for (const IndexDef& index : def.indexes) {
+            if (index.fields.size() >= requested.size() &&
+                std::equal(requested.cbegin(), requested.cend(), index.fields.cbegin())) {
+                fields = fieldIndexes(def, index.fields);
+                break;
+            }
+        }
+        if (fields.isEmpty())
+            fields = fieldIndexes(def, requested); // no view opens so; the order is still the one asked for
+    }
+    if (fields.isEmpty() || fields.last() != def.rowIdField)
+        fields << def.rowIdField;
+    return fields;
+}
+
+} // namespace
 
 QStringList CollectionViews::linkFields()
 {
@@ -34,6 +70,21 @@ QStringList CollectionViews::numberOrder(CollectionWindow window)
         return linkFields() + QStringList{QStringLiteral("Nummer"), QStringLiteral("Type"), QStringLiteral("Tæller")};
     // The lists ask for the link fields only; the index that serves them orders the rest.
     return linkFields();
+}
+
+QString CollectionViews::orderClause(CollectionWindow window, TableId table)
+{
+    const QStringList requested = table == TableId::Areas     ? areaOrder(window)
+                                  : table == TableId::Numbers ? numberOrder(window)
+                                                              : QStringList();
+    const TableDef& def = TableDef::get(table);
+    return ViewSql::orderClause(def, servedOrder(def, requested));
+}
+
+QString CollectionViews::linkCondition()
+{
+    const TableDef& def = TableDef::get(TableId::Numbers);
+    return ViewSql::rangeCondition(def, fieldIndexes(def, linkFields()));
 }
 
 CollectionViews::CollectionViews(Database& db, CollectionWindow window, QObject* owner) : owned_(owner == nullptr)

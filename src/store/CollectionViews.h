@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TableDef.h"
+
 #include <QStringList>
 
 class QObject;
@@ -41,6 +43,13 @@ public:
     // The link: these fields of a number row equal the current area's `areaKeyFields`.
     static QStringList linkFields();
     static QStringList areaKeyFields();
+
+    // For readers that go by statements rather than views: the ORDER BY of
+    // `table`'s view in `window`, served by the table's index as the view is,
+    // and the condition that keeps the numbers of one area, whose values (the
+    // area's `areaKeyFields`) ViewSql::bindRange binds.
+    static QString orderClause(CollectionWindow window, TableId table);
+    static QString linkCondition();
 
 private:
     TableView* areas_ = nullptr;

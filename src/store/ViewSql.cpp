@@ -17,21 +17,16 @@ QString whereClause(const QStringList& conditions)
 ViewSql::ViewSql(const TableDef& def, const QList<int>& orderFields, const QList<int>& linkFields)
     : table_(def.qualifiedName()), rowId_(quoted(def.fields[def.rowIdField].name))
 {
-    QStringList range;
-    for (qsizetype i = 0; i < linkFields.size(); ++i)
-        range << QStringLiteral("%1 IS ?%2").arg(quoted(def.fields[linkFields[i]].name)).arg(i + 1);
-    range_ = range.join(QStringLiteral(" AND "));
+    range_ = rangeCondition(def, linkFields);
 
     QStringList keyColumns{rowId_};
-    QStringList order;
     for (int f : orderFields) {
-        order << quoted(def.fields[f].name);
         if (f != def.rowIdField)
             keyColumns << quoted(def.fields[f].name);
     }
-    orderBy_ = order.join(u',');
+    orderBy_ = orderClause(def, orderFields);
     keyColumns_ = keyColumns.join(u',');
-    keyset_ = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
+    keyset_ = QStringLiteral("SELECT %1 FROM %2%3 %4")
                   .arg(keyColumns.join(u','), table_,
                        whereClause(range_.isEmpty() ? QStringList() : QStringList{range_}), orderBy_);
 
@@ -78,7 +73,7 @@ const QString& ViewSql::updateOf(const QList<int>& fields) const
 
 QString ViewSql::rowsOf(const QStringList& columns) const
 {
-    return QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
+    return QStringLiteral("SELECT %1 FROM %2%3 %4")
         .arg(columns.join(u','), table_, whereClause(range_.isEmpty() ? QStringList() : QStringList{range_}), orderBy_);
 }
 
@@ -88,8 +83,7 @@ QString ViewSql::firstWhere(const QStringList& conditions) const
     if (!range_.isEmpty())
         where << range_;
     where << conditions;
-    return QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT 1")
-        .arg(keyColumns_, table_, whereClause(where), orderBy_);
+    return QStringLiteral("SELECT %1 FROM %2%3 %4 LIMIT 1").arg(keyColumns_, table_, whereClause(where), orderBy_);
 }
 
 void ViewSql::bindRange(Statement& stmt, const QList<QVariant>& range)
@@ -101,6 +95,22 @@ void ViewSql::bindRange(Statement& stmt, const QList<QVariant>& range)
         else
             stmt.bind(int(i + 1), v);
     }
+}
+
+QString ViewSql::orderClause(const TableDef& def, const QList<int>& orderFields)
+{
+    QStringList order;
+    for (int f : orderFields)
+        order << quoted(def.fields[f].name);
+    return QStringLiteral("ORDER BY ") + order.join(u',');
+}
+
+QString ViewSql::rangeCondition(const TableDef& def, const QList<int>& linkFields)
+{
+    QStringList range;
+    for (qsizetype i = 0; i < linkFields.size(); ++i)
+        range << QStringLiteral("%1 IS ?%2").arg(quoted(def.fields[linkFields[i]].name)).arg(i + 1);
+    return range.join(QStringLiteral(" AND "));
 }
 
 } // namespace kvilbro

@@ -44,11 +44,16 @@ public:
     // Binds the range's link values; a blank value is stored as NULL, never as empty text.
     static void bindRange(Statement& stmt, const QList<QVariant>& range);
 
+    // How every statement of a view sorts: "ORDER BY" over `orderFields`.
+    static QString orderClause(const TableDef& def, const QList<int>& orderFields);
+    // The range: each of `linkFields` is its value, parameters 1..n, bound by bindRange.
+    static QString rangeCondition(const TableDef& def, const QList<int>& linkFields);
+
 private:
     QString table_;
     QString rowId_;
-    QString range_; // empty without a link
-    QString orderBy_;
+    QString range_;      // empty without a link
+    QString orderBy_;    // the ORDER BY clause
     QString keyColumns_; // the row id, then the order's other fields
     QString keyset_;
     QString block_;

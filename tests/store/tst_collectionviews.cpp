@@ -43,6 +43,17 @@ private slots:
 
         QTEST(views.areas().orderFields(), "areaOrder");
         QTEST(views.numbers().orderFields(), "numberOrder");
+        // A reader that goes by statements sorts as the window's views do.
+        const auto orderBy = [](const QStringList& fields) {
+            QStringList columns;
+            for (const QString& field : fields)
+                columns << quoted(field);
+            return "ORDER BY " + columns.join(',');
+        };
+        QCOMPARE(CollectionViews::orderClause(CollectionWindow(window), TableId::Areas),
+                 orderBy(views.areas().orderFields()));
+        QCOMPARE(CollectionViews::orderClause(CollectionWindow(window), TableId::Numbers),
+                 orderBy(views.numbers().orderFields()));
         QCOMPARE(views.numbers().master(), &views.areas());
         QCOMPARE(views.areas().objectName(), QStringLiteral("Table1"));
         QCOMPARE(views.numbers().objectName(), QStringLiteral("Table2"));
