@@ -3,6 +3,7 @@
 #include "CollectionViews.h"
 #include "Database.h"
 #include "Error.h"
+#include "FieldRules.h"
 #include "TableDef.h"
 #include "ViewSql.h"
 
@@ -23,25 +24,11 @@ QString linkKey(const QVariant& value)
     return u't' + value.toString();
 }
 
-struct Linked {
-    QVariant nationalId;
-    QVariant description;
-};
-
-// An area links to numbers whose fields hold its values, a blank as NULL: the
-// main window binds an empty text as NULL.
-Linked linked(const Area& area)
-{
-    const auto value = [](const QVariant& v) {
-        return v.typeId() == QMetaType::QString && v.toString().isEmpty() ? QVariant() : v;
-    };
-    return {value(area.nationalId), value(area.description)};
-}
-
+// An area links to numbers whose fields hold its values as the main window
+// binds them, a blank as NULL.
 QString areaKey(const Area& area)
 {
-    const Linked link = linked(area);
-    return linkKey(link.nationalId) + u'\x1f' + linkKey(link.description);
+    return linkKey(blankAsNull(area.nationalId)) + u'\x1f' + linkKey(blankAsNull(area.description));
 }
 
 // Up to this many areas are read range by range; more in one pass.

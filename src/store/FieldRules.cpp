@@ -142,10 +142,15 @@ QString displayText(const FieldDef& field, const QVariant& value)
     return text;
 }
 
+QVariant blankAsNull(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QString && value.toString().isEmpty() ? QVariant() : value;
+}
+
 bool sameFieldValue(const QVariant& a, const QVariant& b)
 {
-    const bool aNull = a.isNull() || (a.typeId() == QMetaType::QString && a.toString().isEmpty());
-    const bool bNull = b.isNull() || (b.typeId() == QMetaType::QString && b.toString().isEmpty());
+    const bool aNull = blankAsNull(a).isNull();
+    const bool bNull = blankAsNull(b).isNull();
     if (aNull || bNull)
         return aNull == bNull;
     return a == b;

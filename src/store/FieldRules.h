@@ -36,6 +36,8 @@ bool storedAsIs(const FieldDef& field, const QString& text);
 QString displayText(const FieldDef& field, const QVariant& value);
 // Equal as stored values: blank text and NULL are the same.
 bool sameFieldValue(const QVariant& a, const QVariant& b);
+// A value as it is stored and bound: an empty text is NULL.
+QVariant blankAsNull(const QVariant& value);
 QString invalidIntegerForFieldMessage(const QString& text, const QString& field);
 
 } // namespace kvilbro

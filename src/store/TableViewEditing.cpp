@@ -34,8 +34,7 @@ void TableView::beginInsert(int row)
     // typed, and do not count as a change.
     if (master_) {
         for (qsizetype i = 0; i < linkFields_.size(); ++i) {
-            const QVariant v = master_->value(masterFields_[i]);
-            buffer_[linkFields_[i]] = sameFieldValue(v, QVariant()) ? QVariant() : v;
+            buffer_[linkFields_[i]] = blankAsNull(master_->value(masterFields_[i]));
         }
     }
     emit aboutToInsertRow(row);

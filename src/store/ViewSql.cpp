@@ -1,6 +1,7 @@
 #include "ViewSql.h"
 
 #include "Database.h"
+#include "FieldRules.h"
 #include "TableDef.h"
 
 namespace kvilbro {
@@ -88,13 +89,8 @@ QString ViewSql::firstWhere(const QStringList& conditions) const
 
 void ViewSql::bindRange(Statement& stmt, const QList<QVariant>& range)
 {
-    for (qsizetype i = 0; i < range.size(); ++i) {
-        const QVariant& v = range[i];
-        if (v.typeId() == QMetaType::QString && v.toString().isEmpty())
-            stmt.bindNull(int(i + 1));
-        else
-            stmt.bind(int(i + 1), v);
-    }
+    for (qsizetype i = 0; i < range.size(); ++i)
+        stmt.bind(int(i + 1), blankAsNull(range[i]));
 }
 
 QString ViewSql::orderClause(const TableDef& def, const QList<int>& orderFields)
