@@ -71,7 +71,7 @@ Restored restore(const QString& folder, const QString& dir, bool tablesOnly)
         LineReader lines(*pictures, PictureList);
         QByteArray bytes;
         QDir(work.path()).mkpath(QStringLiteral("billeder"));
-        const FieldDef& field = numbersDef.fields[numbersDef.fieldIndex(u"Billede")];
+        const FieldDef& field = numbersDef.fields[numbersDef.pictureField];
         // Every path is rewritten from the value it had in the backup, in one
         // statement: a path just written is never taken for an old one.
         exec(numbers.get(), QStringLiteral("CREATE TEMP TABLE restored_path (old TEXT PRIMARY KEY, new TEXT NOT NULL)"),
@@ -105,8 +105,9 @@ Restored restore(const QString& folder, const QString& dir, bool tablesOnly)
         if (!lines.fault().isEmpty())
             throw failure(lines.fault());
         exec(numbers.get(),
-             QStringLiteral("UPDATE stm2manc SET Billede = (SELECT new FROM temp.restored_path WHERE old = Billede) "
-                            "WHERE Billede IN (SELECT old FROM temp.restored_path)"),
+             QStringLiteral("UPDATE %1 SET %2 = (SELECT new FROM temp.restored_path WHERE old = %2) "
+                            "WHERE %2 IN (SELECT old FROM temp.restored_path)")
+                 .arg(quoted(numbersDef.tableName), quoted(field.name)),
              numbersDef.fileName);
         restored.rewritten = sqlite3_changes(numbers.get());
     }

@@ -104,11 +104,13 @@ QHash<QString, QByteArray> sumTables(const QString& folder)
 // Each picture file a number names, copied once; the list says where each came from.
 void copyPictures(const QString& dir, const QString& into, Made& made)
 {
-    Db numbers = openCopy(QDir(into).filePath(TableDef::get(TableId::Numbers).fileName));
+    const TableDef& def = TableDef::get(TableId::Numbers);
+    Db numbers = openCopy(QDir(into).filePath(def.fileName));
+    const QByteArray sql = QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL AND %1 <> ''")
+                               .arg(quoted(def.fields[def.pictureField].name), quoted(def.tableName))
+                               .toUtf8();
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(numbers.get(),
-                       "SELECT DISTINCT Billede FROM stm2manc WHERE Billede IS NOT NULL AND Billede <> ''", -1, &stmt,
-                       nullptr);
+    sqlite3_prepare_v2(numbers.get(), sql.constData(), -1, &stmt, nullptr);
     QStringList paths;
     while (stmt && sqlite3_step(stmt) == SQLITE_ROW)
         paths << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));

@@ -30,7 +30,7 @@ const TableDef& numbersTable()
 const FieldDef& pictureField()
 {
     const TableDef& def = numbersTable();
-    return def.fields[def.fieldIndex(u"Billede")];
+    return def.fields[def.pictureField];
 }
 
 QString absoluteFolder(const QString& folder)

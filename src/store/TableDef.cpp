@@ -25,7 +25,7 @@ TableDef makeAreas()
 
 TableDef makeNumbers()
 {
-    return TableDef{
+    TableDef def{
         TableId::Numbers,
         QStringLiteral("stm2manc.DB"),
         QStringLiteral("stm2manc"),
@@ -47,6 +47,8 @@ TableDef makeNumbers()
            QStringLiteral("Tæller")}}},
         9,
     };
+    def.pictureField = def.fieldIndex(u"Billede");
+    return def;
 }
 
 TableDef makeCollector()

@@ -40,6 +40,8 @@ struct TableDef {
     // Fields whose values together may be stored only once (the link an area
     // gives its numbers); empty for none.
     QStringList distinctFields = {};
+    // The field that names a number's picture file; -1 in a table without one.
+    int pictureField = -1;
 
     static const TableDef& get(TableId id);
     static const QList<const TableDef*>& all();
