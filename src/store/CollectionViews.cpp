@@ -1,5 +1,7 @@
 #include "CollectionViews.h"
 
+#include "Error.h"
+#include "StoreMessages.h"
 #include "TableView.h"
 #include "ViewSql.h"
 
@@ -92,6 +94,11 @@ CollectionViews::CollectionViews(Database& db, CollectionWindow window, QObject*
     try {
         areas_ = new TableView(db, TableId::Areas, areaOrder(window), owner);
         areas_->setObjectName(QStringLiteral("Table1"));
+        // Two areas with the same ID and name would share their numbers.
+        areas_->setDistinct(areaKeyFields(), [](const QList<QVariant>& values) {
+            return Error(storemessages::areaExists(values.value(0).toString(), values.value(1).toString()),
+                         Error::Kind::Engine);
+        });
         numbers_ = new TableView(db, TableId::Numbers, numberOrder(window), owner);
         numbers_->setObjectName(QStringLiteral("Table2"));
         numbers_->setMaster(areas_, linkFields(), areaKeyFields());

@@ -19,7 +19,6 @@ TableDef makeAreas()
         {{QStringLiteral("stm2frim_order"),
           {QStringLiteral("National ID"), QStringLiteral("Beskrivelse"), QStringLiteral("Tæller")}}},
         2,
-        {QStringLiteral("National ID"), QStringLiteral("Beskrivelse")},
     };
 }
 

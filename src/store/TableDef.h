@@ -37,9 +37,6 @@ struct TableDef {
     QList<FieldDef> fields;
     QList<IndexDef> indexes;
     int rowIdField;
-    // Fields whose values together may be stored only once (the link an area
-    // gives its numbers); empty for none.
-    QStringList distinctFields = {};
     // The field that names a number's picture file; -1 in a table without one.
     int pictureField = -1;
 

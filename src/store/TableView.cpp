@@ -51,6 +51,15 @@ void TableView::setMaster(TableView* master, const QStringList& fields, const QS
     master->details_ << this;
 }
 
+void TableView::setDistinct(const QStringList& fields, std::function<Error(const QList<QVariant>&)> refusal)
+{
+    Q_ASSERT(refusal);
+    distinctFields_.clear();
+    for (const QString& name : fields)
+        distinctFields_ << fieldIndex(name);
+    duplicateRefusal_ = std::move(refusal);
+}
+
 QStringList TableView::orderFields() const
 {
     QStringList names;

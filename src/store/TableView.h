@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Database.h"
+#include "Error.h"
 #include "Keyset.h"
 #include "RowCache.h"
 #include "TableDef.h"
@@ -37,6 +38,10 @@ public:
 
     // Shows only the rows whose `fields` equal the master's current `masterFields`.
     void setMaster(TableView* master, const QStringList& fields, const QStringList& masterFields);
+    // Rows whose `fields` together hold another row's values are not stored:
+    // `refusal` makes the error from the row's values of `fields`. Rows the
+    // file held before may keep theirs.
+    void setDistinct(const QStringList& fields, std::function<Error(const QList<QVariant>&)> refusal);
     void open();
     bool isOpen() const { return open_; }
 
@@ -172,6 +177,9 @@ private:
     QList<QVariant> range_;
     qint64 masterRow_ = -1;
     QList<TableView*> details_;
+
+    QList<int> distinctFields_;
+    std::function<Error(const QList<QVariant>&)> duplicateRefusal_;
 
     std::function<void()> beforeFinish_;
 };

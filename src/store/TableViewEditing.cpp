@@ -134,14 +134,13 @@ int TableView::placeStored(const Row& stored, qint64 rowId, int removedIndex, in
 
 void TableView::refuseDuplicate()
 {
-    if (def_.distinctFields.isEmpty())
+    if (distinctFields_.isEmpty())
         return;
     QStringList conditions;
     QList<QVariant> values;
     bool changed = state_ == State::Insert;
     const Row* stored = state_ == State::Edit ? &fetchRow(current_) : nullptr;
-    for (const QString& name : def_.distinctFields) {
-        const int f = def_.fieldIndex(name);
+    for (const int f : std::as_const(distinctFields_)) {
         conditions << QStringLiteral("%1 IS ?%2").arg(quoted(def_.fields[f].name)).arg(conditions.size() + 1);
         values << buffer_.value(f);
         if (stored && !sameFieldValue(stored->value(f), buffer_.value(f)))
@@ -157,11 +156,8 @@ void TableView::refuseDuplicate()
         stmt.bindInt(int(values.size() + 1), keyset_.rowId(current_));
     else
         stmt.bindNull(int(values.size() + 1));
-    if (stmt.step()) {
-        throw Error(storemessages::areaExists(buffer_.value(def_.fieldIndex(def_.distinctFields.value(0))).toString(),
-                                              buffer_.value(def_.fieldIndex(def_.distinctFields.value(1))).toString()),
-                    Error::Kind::Engine);
-    }
+    if (stmt.step())
+        throw duplicateRefusal_(values);
 }
 
 void TableView::post()
