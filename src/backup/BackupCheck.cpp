@@ -1,5 +1,6 @@
 #include "BackupFiles.h"
 
+#include "BackupMessages.h"
 #include "Error.h"
 #include "FileCheck.h"
 #include "TableDef.h"
@@ -46,9 +47,7 @@ void checkPictureList(const QString& folder, const QStringList& listed, QStringL
             const QString copyName = text.left(tab);
             if (tab <= 0 || copyName.contains(u'/') || hasControlCharacter(text.mid(tab + 1)) ||
                 !listed.contains(PictureFolder + u'/' + copyName))
-                faults << QStringLiteral("%1 line %2 names no picture of the backup.")
-                              .arg(PictureList)
-                              .arg(lines.number());
+                faults << backupmessages::badPictureLine(PictureList, lines.number());
         }
         if (!lines.fault().isEmpty())
             faults << lines.fault();
@@ -72,9 +71,9 @@ void checkEntries(const QString& folder, Findings& found)
         if (::lstat(QFile::encodeName(QDir(folder).filePath(name)).constData(), &st) != 0)
             continue;
         if (S_ISLNK(st.st_mode))
-            found.add(name, QStringLiteral("%1 is a link; a backup holds none.").arg(name));
+            found.add(name, backupmessages::linkInBackup(name));
         else if (S_ISDIR(st.st_mode) && name != PictureFolder)
-            found.add(name, QStringLiteral("%1 is a folder that is no part of a backup.").arg(name));
+            found.add(name, backupmessages::strayFolder(name));
     }
 }
 
@@ -83,7 +82,7 @@ void checkTable(const QString& folder, const TableDef& def, QStringList& faults)
 {
     const QString path = QDir(folder).filePath(def.fileName);
     if (filecheck::isParadoxTable(path)) {
-        faults << QStringLiteral("%1 is an old Paradox table, not a copy made by a backup.").arg(def.fileName);
+        faults << backupmessages::paradoxTable(def.fileName);
         return;
     }
     Db copy = openCopy(path);
@@ -112,18 +111,18 @@ Findings check(const QString& folder, bool working)
             const QString name = gap > 0 ? text.mid(gap + 2) : QString();
             if (gap != 64 || name.isEmpty() || name.startsWith(u'/') ||
                 name.split(u'/').contains(QStringLiteral("..")) || hasControlCharacter(name)) {
-                faults << QStringLiteral("MANIFEST line %1 is not a sum and a file of the backup.").arg(lines.number());
+                faults << backupmessages::badManifestLine(lines.number());
                 continue;
             }
             listed << name;
             const QString path = QDir(folder).filePath(name);
             if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink()) {
-                found.add(name, QStringLiteral("%1 is missing.").arg(name));
+                found.add(name, backupmessages::missing(name));
                 continue;
             }
             try {
                 if (sha256(path) != text.left(64).toLatin1())
-                    found.add(name, QStringLiteral("%1 has changed since the backup was made.").arg(name));
+                    found.add(name, backupmessages::changed(name));
             } catch (const Error& e) {
                 found.add(name, e.message());
             }
@@ -137,13 +136,13 @@ Findings check(const QString& folder, bool working)
     checkEntries(folder, found);
     for (const QString& name : filesOf(folder, working)) {
         if (!listed.contains(name))
-            found.add(name, QStringLiteral("%1 is not in the MANIFEST.").arg(name));
+            found.add(name, backupmessages::notListed(name));
     }
     if (listed.contains(PictureList))
         checkPictureList(folder, listed, found.pictures);
     for (const TableDef* def : TableDef::all()) {
         if (!listed.contains(def->fileName)) {
-            faults << QStringLiteral("%1 is not in the backup.").arg(def->fileName);
+            faults << backupmessages::notInBackup(def->fileName);
             continue;
         }
         if (!isRealFile(QDir(folder).filePath(def->fileName)))

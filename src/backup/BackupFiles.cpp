@@ -1,5 +1,6 @@
 #include "BackupFiles.h"
 
+#include "BackupMessages.h"
 #include "Error.h"
 #include "TableDef.h"
 
@@ -41,7 +42,7 @@ Error failure(const QString& text)
 
 QString sqliteError(sqlite3* db)
 {
-    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : backupmessages::noMemory();
 }
 
 Db open(const QString& path, int flags)
@@ -50,7 +51,7 @@ Db open(const QString& path, int flags)
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags | SQLITE_OPEN_URI, nullptr);
     Db db(raw);
     if (rc != SQLITE_OK)
-        throw failure(QStringLiteral("%1 cannot be opened: %2").arg(native(path), sqliteError(raw)));
+        throw failure(backupmessages::notOpened(native(path), sqliteError(raw)));
     // A file is data: nothing in it may run.
     sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
@@ -74,7 +75,7 @@ void exec(sqlite3* db, const QString& sql, const QString& file)
     if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
         const QString reason = message ? QString::fromUtf8(message) : sqliteError(db);
         sqlite3_free(message);
-        throw failure(QStringLiteral("%1: %2").arg(native(file), reason));
+        throw failure(backupmessages::engineFailed(native(file), reason));
     }
 }
 
@@ -85,19 +86,18 @@ std::unique_ptr<QFile> openToRead(const QString& path)
     if (fd < 0) {
         const int error = errno;
         if (error == ELOOP)
-            throw failure(QStringLiteral("%1 is a link, not an ordinary file.").arg(native(path)));
-        throw failure(
-            QStringLiteral("%1 cannot be read: %2").arg(native(path), QString::fromLocal8Bit(std::strerror(error))));
+            throw failure(backupmessages::aLink(native(path)));
+        throw failure(backupmessages::notRead(native(path), QString::fromLocal8Bit(std::strerror(error))));
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        throw failure(QStringLiteral("%1 is not an ordinary file.").arg(native(path)));
+        throw failure(backupmessages::notAnOrdinaryFile(native(path)));
     }
     auto file = std::make_unique<QFile>();
     if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        throw failure(QStringLiteral("%1 cannot be read: %2").arg(native(path), file->errorString()));
+        throw failure(backupmessages::notRead(native(path), file->errorString()));
     }
     return file;
 }
@@ -111,7 +111,7 @@ bool LineReader::next(QByteArray& line)
     const qint64 n = file_.readLine(buffer_.data(), buffer_.size());
     if (n < 0) {
         if (file_.error() != QFileDevice::NoError)
-            fault_ = QStringLiteral("%1 cannot be read: %2").arg(name_, file_.errorString());
+            fault_ = backupmessages::notRead(name_, file_.errorString());
         return false;
     }
     ++number_;
@@ -119,7 +119,7 @@ bool LineReader::next(QByteArray& line)
     if (line.endsWith('\n')) {
         line.chop(1);
     } else if (n >= MaxLine) {
-        fault_ = QStringLiteral("%1 line %2 is too long.").arg(name_).arg(number_);
+        fault_ = backupmessages::lineTooLong(name_, number_);
         return false;
     }
     return true;
@@ -130,7 +130,7 @@ QByteArray sha256(const QString& path)
     const std::unique_ptr<QFile> file = openToRead(path);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!hash.addData(file.get()) || file->error() != QFileDevice::NoError)
-        throw failure(QStringLiteral("%1 cannot be read: %2").arg(native(path), file->errorString()));
+        throw failure(backupmessages::notRead(native(path), file->errorString()));
     return hash.result().toHex();
 }
 
@@ -139,24 +139,24 @@ void copyFile(const QString& from, const QString& to)
     const std::unique_ptr<QFile> source = openToRead(from);
     QFile target(to);
     if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw failure(QStringLiteral("%1 cannot be written: %2").arg(native(to), target.errorString()));
+        throw failure(backupmessages::notWritten(native(to), target.errorString()));
     QByteArray chunk(1 << 16, '\0');
     qint64 n;
     while ((n = source->read(chunk.data(), chunk.size())) > 0) {
         if (target.write(chunk.constData(), n) != n)
-            throw failure(QStringLiteral("%1 cannot be written: %2").arg(native(to), target.errorString()));
+            throw failure(backupmessages::notWritten(native(to), target.errorString()));
     }
     if (n < 0)
-        throw failure(QStringLiteral("%1 cannot be read: %2").arg(native(from), source->errorString()));
+        throw failure(backupmessages::notRead(native(from), source->errorString()));
     if (!target.flush() || ::fsync(target.handle()) != 0)
-        throw failure(QStringLiteral("%1 cannot be written: %2").arg(native(to), target.errorString()));
+        throw failure(backupmessages::notWritten(native(to), target.errorString()));
 }
 
 void syncFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite) || ::fsync(file.handle()) != 0)
-        throw failure(QStringLiteral("%1 cannot be written to the disk: %2").arg(native(path), file.errorString()));
+        throw failure(backupmessages::notSynced(native(path), file.errorString()));
 }
 
 // A name with a line feed, tab or other control character would break the

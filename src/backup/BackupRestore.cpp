@@ -1,4 +1,5 @@
 #include "BackupFiles.h"
+#include "BackupMessages.h"
 
 #include "Error.h"
 #include "FieldRules.h"
@@ -34,29 +35,22 @@ Restored restore(const QString& folder, const QString& dir, bool tablesOnly)
     const Findings found = check(folder, false);
     if (!found.tables.isEmpty() || (!tablesOnly && !found.pictures.isEmpty())) {
         const QStringList faults = tablesOnly ? found.tables : found.all();
-        const QString hint =
-            found.tables.isEmpty()
-                ? QStringLiteral(
-                      " Only pictures are damaged: restore --tables-only brings the tables back without them.")
-                : QString();
-        throw failure(QStringLiteral("The backup %1 is damaged; nothing was restored: %2%3")
-                          .arg(native(folder), faults.join(QStringLiteral(" ")), hint));
+        throw failure(
+            backupmessages::damaged(native(folder), faults.join(QStringLiteral(" ")), found.tables.isEmpty()));
     }
     const QString target = QDir(dir).absolutePath();
     if (QFileInfo::exists(target) &&
         (!QFileInfo(target).isDir() ||
          !QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty()))
-        throw failure(QStringLiteral("%1 is not an empty folder; a backup is restored only into an empty one%2.")
-                          .arg(native(target),
-                               holdsCollection(target) ? QStringLiteral(", never over a collection") : QString()));
+        throw failure(backupmessages::notAnEmptyFolder(native(target), holdsCollection(target)));
     const QString parent = QFileInfo(target).absolutePath();
     if (!QDir().mkpath(parent))
-        throw failure(QStringLiteral("The folder %1 cannot be created.").arg(native(parent)));
+        throw failure(backupmessages::folderNotCreated(native(parent)));
     const QString workPrefix = QStringLiteral(".kvilbro-restore-");
     WorkFolder::removeAbandoned(parent, workPrefix);
     WorkFolder work(parent, workPrefix);
     if (!work.isValid())
-        throw failure(QStringLiteral("Nothing can be written in %1: %2").arg(native(parent), work.errorString()));
+        throw failure(backupmessages::nothingWritable(native(parent), work.errorString()));
 
     for (const TableDef* def : TableDef::all()) {
         copyFile(QDir(folder).filePath(def->fileName), QDir(work.path()).filePath(def->fileName));
@@ -99,7 +93,7 @@ Restored restore(const QString& folder, const QString& dir, bool tablesOnly)
             sqlite3_bind_text(insert, 1, from.constData(), int(from.size()), SQLITE_TRANSIENT);
             sqlite3_bind_text(insert, 2, to.constData(), int(to.size()), SQLITE_TRANSIENT);
             if (!insert || sqlite3_step(insert) != SQLITE_DONE)
-                throw failure(QStringLiteral("%1: %2").arg(numbersDef.fileName, sqliteError(numbers.get())));
+                throw failure(backupmessages::engineFailed(numbersDef.fileName, sqliteError(numbers.get())));
             sqlite3_reset(insert);
         }
         if (!lines.fault().isEmpty())
@@ -119,10 +113,9 @@ Restored restore(const QString& folder, const QString& dir, bool tablesOnly)
         exec(open(file, SQLITE_OPEN_READWRITE).get(), QStringLiteral("PRAGMA journal_mode=WAL"), file);
     }
     if (QFileInfo::exists(target) && !QDir().rmdir(target))
-        throw failure(QStringLiteral("%1 cannot be replaced.").arg(native(target)));
+        throw failure(backupmessages::notReplaced(native(target)));
     if (!work.moveTo(target))
-        throw failure(QStringLiteral("The restored collection cannot be moved to %1: %2")
-                          .arg(native(target), work.errorString()));
+        throw failure(backupmessages::restoredNotMoved(native(target), work.errorString()));
     return restored;
 }
 

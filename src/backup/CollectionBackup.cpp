@@ -1,6 +1,7 @@
 #include "CollectionBackup.h"
 
 #include "BackupFiles.h"
+#include "BackupMessages.h"
 
 #include "Error.h"
 #include "FieldRules.h"
@@ -72,7 +73,7 @@ void copyTables(const QString& dir, const QString& into)
         sqlite3_backup* backup =
             sqlite3_backup_init(copy.get(), "main", source.get(), def->schemaName.toUtf8().constData());
         if (!backup)
-            throw failure(QStringLiteral("%1: %2").arg(native(target), sqliteError(copy.get())));
+            throw failure(backupmessages::tableNotCopied(native(target), sqliteError(copy.get())));
         // A new file in a folder that counts only once it is complete: one
         // sync at the end is enough.
         exec(copy.get(), QStringLiteral("PRAGMA synchronous=OFF"), target);
@@ -83,7 +84,7 @@ void copyTables(const QString& dir, const QString& into)
         }
         sqlite3_backup_finish(backup);
         if (rc != SQLITE_DONE)
-            throw failure(QStringLiteral("%1: %2").arg(native(target), sqliteError(copy.get())));
+            throw failure(backupmessages::tableNotCopied(native(target), sqliteError(copy.get())));
         // One self-contained file, no journal beside it.
         exec(copy.get(), QStringLiteral("PRAGMA journal_mode=DELETE"), target);
         copy.reset();
@@ -128,14 +129,14 @@ void copyPictures(const QString& dir, const QString& into, Made& made)
             QStringLiteral("%1-%2").arg(made.pictures + 1, 5, 10, QLatin1Char('0')).arg(info.fileName());
         const QString target = QDir(into).filePath(PictureFolder + u'/' + copyName);
         if (!QFile::copy(info.absoluteFilePath(), target))
-            throw failure(QStringLiteral("The picture %1 cannot be copied to %2.").arg(native(path), native(target)));
+            throw failure(backupmessages::pictureNotCopied(native(path), native(target)));
         list += copyName + u'\t' + path + u'\n';
         ++made.pictures;
     }
     QSaveFile file(QDir(into).filePath(PictureList));
     const QByteArray bytes = list.toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw failure(QStringLiteral("%1 cannot be written: %2").arg(native(file.fileName()), file.errorString()));
+        throw failure(backupmessages::notWritten(native(file.fileName()), file.errorString()));
 }
 
 void writeManifest(const QString& folder, const QHash<QString, QByteArray>& known)
@@ -147,7 +148,7 @@ void writeManifest(const QString& folder, const QHash<QString, QByteArray>& know
     }
     QSaveFile file(QDir(folder).filePath(Manifest));
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        throw failure(QStringLiteral("%1 cannot be written: %2").arg(native(file.fileName()), file.errorString()));
+        throw failure(backupmessages::notWritten(native(file.fileName()), file.errorString()));
 }
 
 const QRegularExpression& backupName()
@@ -171,11 +172,11 @@ QString collectionId(const QString& dir)
         if (isRealFile(path) && file.open(QIODevice::ReadOnly)) {
             const QUuid id = QUuid::fromString(QString::fromLatin1(file.read(64)).trimmed());
             if (id.isNull())
-                throw failure(QStringLiteral("%1 holds no collection id.").arg(native(path)));
+                throw failure(backupmessages::noCollectionId(native(path)));
             return id.toString(QUuid::WithoutBraces);
         }
         if (QFileInfo(path).isSymLink() || QFileInfo::exists(path))
-            throw failure(QStringLiteral("%1 cannot be read.").arg(native(path)));
+            throw failure(backupmessages::notRead(native(path)));
         // A collection on a medium nobody writes is still backed up; its
         // backups carry no id, so rotation never removes one of them.
         if (::access(QFile::encodeName(dir).constData(), W_OK) != 0)
@@ -183,13 +184,12 @@ QString collectionId(const QString& dir)
         QTemporaryFile made(path + QStringLiteral(".XXXXXX"));
         const QByteArray text = QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + '\n';
         if (!made.open() || made.write(text) != text.size() || !made.flush() || ::fsync(made.handle()) != 0)
-            throw failure(QStringLiteral("%1 cannot be written: %2").arg(native(path), made.errorString()));
+            throw failure(backupmessages::notWritten(native(path), made.errorString()));
         if (::link(QFile::encodeName(made.fileName()).constData(), QFile::encodeName(path).constData()) != 0 &&
             errno != EEXIST)
-            throw failure(QStringLiteral("%1 cannot be written: %2")
-                              .arg(native(path), QString::fromLocal8Bit(std::strerror(errno))));
+            throw failure(backupmessages::notWritten(native(path), QString::fromLocal8Bit(std::strerror(errno))));
     }
-    throw failure(QStringLiteral("%1 cannot be read.").arg(native(path)));
+    throw failure(backupmessages::notRead(native(path)));
 }
 
 void writeOrigin(const QString& folder, const QString& id, Maker by, bool withPictures)
@@ -198,7 +198,7 @@ void writeOrigin(const QString& folder, const QString& id, Maker by, bool withPi
                             makerName(by).toLatin1() + "\npictures " + (withPictures ? "yes" : "no") + "\n";
     QSaveFile file(QDir(folder).filePath(Origin));
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        throw failure(QStringLiteral("%1 cannot be written: %2").arg(native(file.fileName()), file.errorString()));
+        throw failure(backupmessages::notWritten(native(file.fileName()), file.errorString()));
 }
 
 // Whether rotation may remove `folder`: its origin, covered by its sums, says
@@ -254,12 +254,11 @@ Made make(const QString& dir, const QString& destination, int keep, bool withPic
     const QString collection = QDir(dir.isEmpty() ? QStringLiteral(".") : dir).absolutePath();
     for (const TableDef* def : TableDef::all()) {
         if (!QFileInfo(QDir(collection).filePath(def->fileName)).isFile())
-            throw failure(
-                QStringLiteral("%1 holds no collection: %2 is missing.").arg(native(collection), def->fileName));
+            throw failure(backupmessages::noCollection(native(collection), def->fileName));
     }
     const QString id = collectionId(collection);
     if (!QDir().mkpath(destination))
-        throw failure(QStringLiteral("The folder %1 cannot be created.").arg(native(destination)));
+        throw failure(backupmessages::folderNotCreated(native(destination)));
     const QString target = QDir(destination).absolutePath();
 
     // Made aside and renamed when complete: a failure leaves no half backup.
@@ -267,7 +266,7 @@ Made make(const QString& dir, const QString& destination, int keep, bool withPic
     WorkFolder::removeAbandoned(target, workPrefix);
     WorkFolder work(target, workPrefix);
     if (!work.isValid())
-        throw failure(QStringLiteral("Nothing can be written in %1: %2").arg(native(target), work.errorString()));
+        throw failure(backupmessages::nothingWritable(native(target), work.errorString()));
     Made made;
     copyTables(collection, work.path());
     const QHash<QString, QByteArray> sums = sumTables(work.path());
@@ -282,11 +281,10 @@ Made make(const QString& dir, const QString& destination, int keep, bool withPic
     // Checked as `verify` checks it, before it counts.
     const QStringList faults = check(work.path(), true).all();
     if (!faults.isEmpty())
-        throw failure(QStringLiteral("The backup made in %1 is not sound; it was not kept: %2")
-                          .arg(native(target), faults.join(QStringLiteral(" "))));
+        throw failure(backupmessages::notSound(native(target), faults.join(QStringLiteral(" "))));
     made.folder = QDir(target).filePath(name);
     if (!work.moveTo(made.folder))
-        throw failure(QStringLiteral("The backup cannot be named %1: %2").arg(native(made.folder), work.errorString()));
+        throw failure(backupmessages::notNamed(native(made.folder), work.errorString()));
 
     QStringList backups;
     for (const QString& folder : list(target)) {

@@ -156,6 +156,24 @@ private slots:
         QVERIFY2(f.dialogs.messages().first().startsWith("Dagens sikkerhedskopi af samlingen kunne ikke laves: "),
                  qPrintable(f.dialogs.messages().first()));
     }
+
+    // The reason a daily backup failed is said in the program's language.
+    void aFailedDailyBackupSaysWhyInDanish()
+    {
+        MainWindowFixture f(fillSample);
+        TableView& numbers = *f.window().Table2;
+        numbers.edit();
+        numbers.setText(u"Bemærkning", "ændret");
+        numbers.post();
+        // A file where the backups' folder should be.
+        const QString backups = f.collection().path() + "/backups";
+        QFile blocker(backups);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        f.program().finish();
+        QCOMPARE(f.dialogs.messages(), QStringList{"Dagens sikkerhedskopi af samlingen kunne ikke laves: Mappen " +
+                                                   QDir::toNativeSeparators(backups) + " kan ikke oprettes."});
+    }
 };
 
 QTEST_MAIN(EndingTest)

@@ -2,6 +2,7 @@
 // writes, sums and tables checked, damage found, restore only into an empty
 // folder with picture paths pointed at the restored copies, and rotation.
 #include "BackupCommands.h"
+#include "BackupMessages.h"
 #include "BackupSupport.h"
 #include "Collection.h"
 #include "CollectionBackup.h"
@@ -101,14 +102,10 @@ private slots:
     {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("found");
-        QTest::newRow("a byte changed") << "flip"
-                                        << "stm2manc.DB has changed since the backup was made.";
-        QTest::newRow("a table gone") << "remove"
-                                      << "Bruger2.db is missing.";
-        QTest::newRow("a file added") << "add"
-                                      << "extra.db is not in the MANIFEST.";
-        QTest::newRow("a path out of the folder") << "escape"
-                                                  << "MANIFEST line 1 is not a sum and a file of the backup.";
+        QTest::newRow("a byte changed") << "flip" << backupmessages::changed("stm2manc.DB");
+        QTest::newRow("a table gone") << "remove" << backupmessages::missing("Bruger2.db");
+        QTest::newRow("a file added") << "add" << backupmessages::notListed("extra.db");
+        QTest::newRow("a path out of the folder") << "escape" << backupmessages::badManifestLine(1);
         QTest::newRow("no manifest") << "nomanifest"
                                      << "MANIFEST";
     }
@@ -141,7 +138,7 @@ private slots:
         QVERIFY2(faults.join('|').contains(found), qPrintable(faults.join('|')));
         // A damaged backup is never restored.
         QTemporaryDir target;
-        QVERIFY(errorOf([&] { backup::restore(folder, target.filePath("ny")); }).contains("damaged"));
+        QVERIFY(errorOf([&] { backup::restore(folder, target.filePath("ny")); }).contains("beskadiget"));
         QVERIFY(!QFileInfo::exists(target.filePath("ny")));
     }
 
@@ -154,12 +151,14 @@ private slots:
         const QString folder = backup::make(c.path(), out.path(), 10, false, Noon).folder;
         // Over a collection: refused, and the collection is as it was.
         const QByteArray before = fileBytes(c.file("stm2frim.db"));
-        QVERIFY(errorOf([&] { backup::restore(folder, c.path()); }).contains("never over a collection"));
+        QCOMPARE(errorOf([&] { backup::restore(folder, c.path()); }),
+                 backupmessages::notAnEmptyFolder(QDir(c.path()).absolutePath(), true));
         QCOMPARE(fileBytes(c.file("stm2frim.db")), before);
         // Into a folder with anything else in it: refused.
         QTemporaryDir other;
         writeFile(other.filePath("noter.txt"), "mine");
-        QVERIFY(errorOf([&] { backup::restore(folder, other.path()); }).contains("not an empty folder"));
+        QCOMPARE(errorOf([&] { backup::restore(folder, other.path()); }),
+                 backupmessages::notAnEmptyFolder(QDir(other.path()).absolutePath(), false));
         QCOMPARE(QDir(other.path()).entryList(QDir::Files), QStringList{"noter.txt"});
         // Into an empty one: done.
         QTemporaryDir empty;
@@ -417,8 +416,9 @@ private slots:
     {
         QTemporaryDir empty;
         QTemporaryDir out;
-        QVERIFY(
-            errorOf([&] { backup::make(empty.path(), out.path(), 10, false, Noon); }).contains("holds no collection"));
+        QVERIFY(errorOf([&] {
+                    backup::make(empty.path(), out.path(), 10, false, Noon);
+                }).contains("indeholder ingen samling"));
         QVERIFY(backup::list(out.path()).isEmpty());
     }
 };

@@ -1,5 +1,6 @@
 // Backups changed by someone who made the sums again: what the sums cannot
 // show is still found, and nothing in such a backup is let in or waits.
+#include "BackupMessages.h"
 #include "BackupSupport.h"
 #include "Collection.h"
 #include "CollectionBackup.h"
@@ -32,13 +33,10 @@ private slots:
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("found");
         QTest::newRow("a FIFO as MANIFEST") << "fifo manifest"
-                                            << "MANIFEST is not an ordinary file";
-        QTest::newRow("a FIFO as a picture") << "fifo picture"
-                                             << "pictures.txt line 1 names no picture of the backup.";
-        QTest::newRow("a huge MANIFEST line") << "huge manifest"
-                                              << "MANIFEST line 7 is too long.";
-        QTest::newRow("a huge pictures.txt line") << "huge list"
-                                                  << "pictures.txt line 1 is too long.";
+                                            << "MANIFEST er ikke en almindelig fil";
+        QTest::newRow("a FIFO as a picture") << "fifo picture" << backupmessages::badPictureLine("pictures.txt", 1);
+        QTest::newRow("a huge MANIFEST line") << "huge manifest" << backupmessages::lineTooLong("MANIFEST", 7);
+        QTest::newRow("a huge pictures.txt line") << "huge list" << backupmessages::lineTooLong("pictures.txt", 1);
     }
     void verifyRefusesWhatNoBackupHolds()
     {
@@ -81,7 +79,7 @@ private slots:
         const QStringList faults = backup::verify(folder);
         QVERIFY2(faults.join('|').contains(found), qPrintable(faults.join('|')));
         QTemporaryDir target;
-        QVERIFY(errorOf([&] { backup::restore(folder, target.filePath("ny")); }).contains("damaged"));
+        QVERIFY(errorOf([&] { backup::restore(folder, target.filePath("ny")); }).contains("beskadiget"));
         QVERIFY(!QFileInfo::exists(target.filePath("ny")));
     }
 
@@ -97,8 +95,7 @@ private slots:
                                          << "fremmed";
         QTest::newRow("an empty file") << "empty"
                                        << "indeholder ikke tabellen stm2manc";
-        QTest::newRow("pictures from elsewhere") << "link"
-                                                 << "pictures is a link";
+        QTest::newRow("pictures from elsewhere") << "link" << backupmessages::linkInBackup("pictures");
     }
     void verifyChecksWhatTheSumsCannot()
     {
@@ -127,7 +124,7 @@ private slots:
         const QStringList faults = backup::verify(folder);
         QVERIFY2(faults.join('|').contains(found), qPrintable(faults.join('|')));
         QTemporaryDir target;
-        QVERIFY(errorOf([&] { backup::restore(folder, target.filePath("ny")); }).contains("damaged"));
+        QVERIFY(errorOf([&] { backup::restore(folder, target.filePath("ny")); }).contains("beskadiget"));
     }
 };
 
