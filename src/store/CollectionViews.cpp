@@ -101,7 +101,8 @@ CollectionViews::CollectionViews(Database& db, CollectionWindow window, QObject*
         });
         numbers_ = new TableView(db, TableId::Numbers, numberOrder(window), owner);
         numbers_->setObjectName(QStringLiteral("Table2"));
-        numbers_->setMaster(areas_, linkFields(), areaKeyFields());
+        numbers_->setMaster(areas_, linkFields(), areaKeyFields(),
+                            [] { return Error(storemessages::noCurrentArea(), Error::Kind::Engine); });
         collector_ = new TableView(db, TableId::Collector, {}, owner);
         collector_->setObjectName(QStringLiteral("Table3"));
         areas_->open();

@@ -176,6 +176,11 @@ QString noCurrentArea()
     return QStringLiteral("Der er intet samleområde at tilføje numre til. Opret først et samleområde.");
 }
 
+QString noMasterRow(const QString& table)
+{
+    return QStringLiteral("%1: Der er ingen række at knytte den nye række til.").arg(table);
+}
+
 QString areaExists(const QString& nationalId, const QString& description)
 {
     return QStringLiteral("Der findes allerede et samleområde med National ID '%1' og beskrivelsen '%2'. "

@@ -31,6 +31,8 @@ QString notWrittenReadOnly(const QString& folder);
 QString fileGone(const QString& file);
 QString rowNotStored(const QString& file);
 QString noCurrentArea();
+// A row for a linked view whose master table `table` has no row.
+QString noMasterRow(const QString& table);
 QString areaExists(const QString& nationalId, const QString& description);
 QString tooSlow(const QString& file);
 

@@ -36,9 +36,11 @@ TableView::~TableView()
         detail->master_ = nullptr;
 }
 
-void TableView::setMaster(TableView* master, const QStringList& fields, const QStringList& masterFields)
+void TableView::setMaster(TableView* master, const QStringList& fields, const QStringList& masterFields,
+                          std::function<Error()> noMasterRow)
 {
     Q_ASSERT(fields.size() == masterFields.size());
+    noMasterRow_ = std::move(noMasterRow);
     if (master_)
         master_->details_.removeAll(this);
     master_ = master;

@@ -37,7 +37,10 @@ public:
     ~TableView() override;
 
     // Shows only the rows whose `fields` equal the master's current `masterFields`.
-    void setMaster(TableView* master, const QStringList& fields, const QStringList& masterFields);
+    // A row is added only below a master row; `noMasterRow` says so in the
+    // words of what the master holds.
+    void setMaster(TableView* master, const QStringList& fields, const QStringList& masterFields,
+                   std::function<Error()> noMasterRow = {});
     // Rows whose `fields` together hold another row's values are not stored:
     // `refusal` makes the error from the row's values of `fields`. Rows the
     // file held before may keep theirs.
@@ -178,6 +181,7 @@ private:
     qint64 masterRow_ = -1;
     QList<TableView*> details_;
 
+    std::function<Error()> noMasterRow_;
     QList<int> distinctFields_;
     std::function<Error(const QList<QVariant>&)> duplicateRefusal_;
 

@@ -26,8 +26,11 @@ void TableView::beginInsert(int row)
     db_.requireWritable();
     // A row of a linked view belongs to the master's current row; without one
     // it would be stored where no view ever shows it.
-    if (master_ && master_->isEmpty())
-        throw Error(storemessages::noCurrentArea(), Error::Kind::Engine);
+    if (master_ && master_->isEmpty()) {
+        if (noMasterRow_)
+            throw noMasterRow_();
+        throw Error(storemessages::noMasterRow(master_->table().tableName), Error::Kind::Engine);
+    }
     returnRowId_ = currentRowId();
     buffer_ = Row(def_.fields.size());
     // The link fields come from the master's current row before anything is
