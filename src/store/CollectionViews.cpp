@@ -33,7 +33,7 @@ QList<int> servedOrder(const TableDef& def, const QStringList& requested)
             }
         }
         if (fields.isEmpty())
-            fields = fieldIndexes(def, requested); // no view opens so; the order is still the one asked for
+            fields = fieldIndexes(def, requested); // a view would refuse it; a reader sorts as asked
     }
     if (fields.isEmpty() || fields.last() != def.rowIdField)
         fields << def.rowIdField;
