@@ -420,6 +420,10 @@ private slots:
                     backup::make(empty.path(), out.path(), 10, false, Noon);
                 }).contains("indeholder ingen samling"));
         QVERIFY(backup::list(out.path()).isEmpty());
+        // The tool passes the backup's words on as they are.
+        const ToolRun run = runCommand(tablefiles::runBackupCommand, {"backup", empty.path(), "--to", out.path()});
+        QCOMPARE(run.code, 1);
+        QCOMPARE(run.err, backupmessages::noCollection(empty.path(), "stm2manc.DB") + "\n");
     }
 };
 

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "Error.h"
 #include "TableView.h"
+#include "ViewSql.h"
 
 #include <QTest>
 
@@ -65,6 +66,45 @@ private slots:
         for (views.numbers().first(); !views.numbers().eof(); views.numbers().next())
             numbers << views.numbers().asText(u"Nummer");
         QCOMPARE(numbers, (QStringList{"1", "2", "3"}));
+    }
+
+    // A reader that goes by statements finds each area's numbers as the main
+    // window shows them: the same rows in the same order, a blank ID as blank.
+    void aReaderSeesWhatTheWindowShows()
+    {
+        Collection c;
+        c.addArea("DK", "Danmark");
+        c.addArea("", "Uden ID");
+        for (int n : {3, 1, 2})
+            c.addNumber("DK", "Danmark", n);
+        c.addNumber("DK", "Danmark", 1, "b");
+        c.addNumber("", "Uden ID", 5);
+        c.addNumber("", "Uden ID", 4);
+        c.exec("UPDATE stm2manc SET Land = '' WHERE Nummer = 4"); // empty text, as another program may store it
+        Database db(c.path());
+        const CollectionViews views(db, CollectionWindow::MainWindow);
+        TableView& areas = views.areas();
+        TableView& numbers = views.numbers();
+        const QString sql = QStringLiteral("SELECT \"Nummer\", \"Type\" FROM %1 WHERE %2 %3")
+                                .arg(TableDef::get(TableId::Numbers).qualifiedName(), CollectionViews::linkCondition(),
+                                     CollectionViews::orderClause(CollectionWindow::MainWindow, TableId::Numbers));
+        QStringList everyArea;
+        for (areas.first(); !areas.eof(); areas.next()) {
+            QStringList shown;
+            for (numbers.first(); !numbers.eof(); numbers.next())
+                shown << numbers.asText(u"Nummer") + numbers.asText(u"Type");
+            Statement select = db.prepare(TableId::Numbers, sql);
+            QList<QVariant> link;
+            for (const QString& field : CollectionViews::areaKeyFields())
+                link << areas.value(areas.fieldIndex(field));
+            ViewSql::bindRange(select, link);
+            QStringList read;
+            while (select.step())
+                read << select.columnText(0) + select.columnText(1);
+            QCOMPARE(read, shown);
+            everyArea << shown.join(',');
+        }
+        QCOMPARE(everyArea, (QStringList{"1,1b,2,3", "5"}));
     }
 
     void aFailedOpenLeavesNothingBehind()
