@@ -10,6 +10,7 @@
 #include "PagePainter.h"
 #include "Progress.h"
 #include "Report.h"
+#include "ReportPreview.h"
 #include "TQuickReport5.h"
 #include "TableFiles.h"
 #include "TableView.h"
@@ -64,7 +65,7 @@ struct Setup {
                                                 QStringLiteral("8000 Aarhus C"), QString(), QString(),
                                                 QStringLiteral("2026-12-01")});
         db = std::make_unique<Database>(dir.path());
-        list = std::make_unique<TQuickReport5>(*db, dialogs, [] { return false; });
+        list = std::make_unique<TQuickReport5>(*db, [] { return false; });
         report = &list->report();
         report->locateArea(QStringLiteral("Stor"));
         list->prepare(Condition::Used, {report->areaView().asText(u"National ID"), QStringLiteral("Stor")});
@@ -224,7 +225,7 @@ void BM_MarkTypeListToPdfPrinter(benchmark::State& state)
             return;
         }
         PageList printed;
-        list.report().printTo(printer, progress, &printed);
+        ReportPreview(list.report(), s.dialogs).printTo(printer, progress, &printed);
         const double engine = t.nsecsElapsed() / 1e9;
         pages = printed.count();
         t.restart();
@@ -314,8 +315,7 @@ void BM_PicturePageList400(benchmark::State& state)
         tablefiles::writeJpeg(scan, dir.filePath(QStringLiteral("scans/%1.jpg").arg(i + 1)), {});
     }
     Database db(dir.path());
-    NoDialogs dialogs;
-    Report report(db, CollectionWindow::PictureList, dialogs);
+    Report report(db, CollectionWindow::PictureList);
     report.pageSetup().columns = 5;
     ReportBand detail;
     detail.kind = ReportBand::Kind::Detail;

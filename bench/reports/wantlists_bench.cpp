@@ -7,6 +7,7 @@
 #include "JpegWriter.h"
 #include "PageBuilder.h"
 #include "Progress.h"
+#include "ReportPreview.h"
 #include "TForm14.h"
 #include "TQuickReport28.h"
 #include "TableFiles.h"
@@ -100,7 +101,7 @@ struct Combined {
         tablefiles::create(dir.path());
         bench::fillLarge(dir.path(), 1, 10000, 10000, 0);
         db = std::make_unique<Database>(dir.path());
-        list = std::make_unique<TQuickReport28>(*db, dialogs);
+        list = std::make_unique<TQuickReport28>(*db);
         area = bigArea(list->report());
     }
     QTemporaryDir dir;
@@ -129,7 +130,7 @@ void BM_CombinedListToPdfPrinter(benchmark::State& state)
             return;
         }
         PageList printed;
-        c.list->report().printTo(printer, progress, &printed);
+        ReportPreview(c.list->report(), c.dialogs).printTo(printer, progress, &printed);
         const double listTime = t.nsecsElapsed() / 1e9;
         pages = printed.count();
         t.restart();
@@ -175,7 +176,7 @@ struct PictureCollection {
         }
         db = std::make_unique<Database>(dir.path());
         list = std::make_unique<TForm14>(
-            *db, dialogs, [] { return false; }, [this] { return dir.filePath(QStringLiteral("frim2.jpg")); });
+            *db, [] { return false; }, [this] { return dir.filePath(QStringLiteral("frim2.jpg")); });
         area = bigArea(list->QuickRep1());
     }
     QTemporaryDir dir;
@@ -202,7 +203,7 @@ void BM_PictureListToPdfPrinter(benchmark::State& state)
         t.start();
         c.list->prepare(Condition::Used, c.area);
         PageList printed;
-        c.list->QuickRep1().printTo(printer, progress, &printed);
+        ReportPreview(c.list->QuickRep1(), c.dialogs).printTo(printer, progress, &printed);
         const double listTime = t.nsecsElapsed() / 1e9;
         pages = printed.count();
         // The floor: each scan decoded once at full size by djpeg, and the rows' text by hand.

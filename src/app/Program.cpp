@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "Error.h"
 #include "ErrorGuard.h"
+#include "ReportPreview.h"
 #include "Settings.h"
 #include "StoreMessages.h"
 #include "TAboutBox.h"
@@ -32,6 +33,10 @@ Program::~Program()
 {
     termination_.reset();
     idle_.reset();
+    picturePreview_.reset();
+    markTypePreview_.reset();
+    combinedPreview_.reset();
+    allInformationPreview_.reset();
     pictureList_.reset();
     markTypeList_.reset();
     importWindow_.reset();
@@ -70,19 +75,24 @@ bool Program::start()
     // 4 to 8: the want lists, each with its own views, and the mass import.
     const auto shortfallsOnly = [this] { return form2_->CheckBox1->isChecked(); };
     try {
-        allInformationList_ = std::make_unique<TForm4>(*db_, dialogs_);
-        combinedList_ = std::make_unique<TQuickReport28>(*db_, dialogs_);
+        allInformationList_ = std::make_unique<TForm4>(*db_);
+        combinedList_ = std::make_unique<TQuickReport28>(*db_);
         importWindow_ = std::make_unique<TForm8>(*form2_->Table2, dialogs_, form2_->printer());
-        markTypeList_ = std::make_unique<TQuickReport5>(*db_, dialogs_, shortfallsOnly);
+        markTypeList_ = std::make_unique<TQuickReport5>(*db_, shortfallsOnly);
         pictureList_ =
-            std::make_unique<TForm14>(*db_, dialogs_, shortfallsOnly, [] { return Settings::current().reportPicture; });
+            std::make_unique<TForm14>(*db_, shortfallsOnly, [] { return Settings::current().reportPicture; });
     } catch (const Error& e) {
         return fail(e);
     }
-    form2_->setAllInformationList(allInformationList_.get());
-    form2_->setCombinedList(combinedList_.get());
-    form2_->setMarkTypeList(markTypeList_.get());
-    form2_->setPictureList(pictureList_.get());
+    allInformationPreview_ =
+        std::make_unique<ReportPreview>(allInformationList_->QuickRep1(), dialogs_, ReportPreview::Production::Worker);
+    combinedPreview_ = std::make_unique<ReportPreview>(combinedList_->report(), dialogs_);
+    markTypePreview_ = std::make_unique<ReportPreview>(markTypeList_->report(), dialogs_);
+    picturePreview_ = std::make_unique<ReportPreview>(pictureList_->QuickRep1(), dialogs_);
+    form2_->setAllInformationList(allInformationList_.get(), allInformationPreview_.get());
+    form2_->setCombinedList(combinedList_.get(), combinedPreview_.get());
+    form2_->setMarkTypeList(markTypeList_.get(), markTypePreview_.get());
+    form2_->setPictureList(pictureList_.get(), picturePreview_.get());
     form2_->setImportWindow(importWindow_.get());
     importWindow_->setBusyHandler([this](bool busy) { form2_->setGridsSuspended(busy); });
     if (db_->isReadOnly())

@@ -21,6 +21,7 @@ class TQuickReport5;
 class TQuickReport28;
 class TForm4;
 class TForm14;
+class ReportPreview;
 class TerminationSignals;
 class Error;
 
@@ -51,6 +52,11 @@ public:
     TQuickReport28* combinedList() const { return combinedList_.get(); }
     TForm4* allInformationList() const { return allInformationList_.get(); }
     TForm14* pictureList() const { return pictureList_.get(); }
+    // Each want list's preview and printer.
+    ReportPreview* markTypePreview() const { return markTypePreview_.get(); }
+    ReportPreview* combinedPreview() const { return combinedPreview_.get(); }
+    ReportPreview* allInformationPreview() const { return allInformationPreview_.get(); }
+    ReportPreview* picturePreview() const { return picturePreview_.get(); }
     TForm8* importWindow() const { return importWindow_.get(); }
 
     // How long after the last change the posted rows are moved into the table files.
@@ -72,6 +78,10 @@ private:
     std::unique_ptr<TForm8> importWindow_;
     std::unique_ptr<TQuickReport5> markTypeList_;
     std::unique_ptr<TForm14> pictureList_;
+    std::unique_ptr<ReportPreview> allInformationPreview_;
+    std::unique_ptr<ReportPreview> combinedPreview_;
+    std::unique_ptr<ReportPreview> markTypePreview_;
+    std::unique_ptr<ReportPreview> picturePreview_;
     std::unique_ptr<QTimer> idle_;
     std::unique_ptr<TerminationSignals> termination_;
     quint64 checkpointedAt_ = 0;

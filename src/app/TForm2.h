@@ -23,6 +23,7 @@ class CsvExport;
 class PictureOpenDialog;
 class PicturePanel;
 class PicturePopupMenu;
+class ReportPreview;
 class TForm6;
 class TForm8;
 class OuterSize;
@@ -60,10 +61,11 @@ public:
     QPrinter& printer() { return printer_; }
     void setAboutBox(QWidget* about) { aboutBox_ = about; }
     void setViewer(TForm6* viewer);
-    void setMarkTypeList(TQuickReport5* list) { markTypeList_ = list; }
-    void setCombinedList(TQuickReport28* list) { combinedList_ = list; }
-    void setAllInformationList(TForm4* list) { allInformationList_ = list; }
-    void setPictureList(TForm14* list) { pictureList_ = list; }
+    // The want lists of the Udskriv menu, each with its preview.
+    void setMarkTypeList(TQuickReport5* list, ReportPreview* preview) { markTypeList_ = {list, preview}; }
+    void setCombinedList(TQuickReport28* list, ReportPreview* preview) { combinedList_ = {list, preview}; }
+    void setAllInformationList(TForm4* list, ReportPreview* preview) { allInformationList_ = {list, preview}; }
+    void setPictureList(TForm14* list, ReportPreview* preview) { pictureList_ = {list, preview}; }
     void setImportWindow(TForm8* window) { importWindow_ = window; }
     PicturePanel& picturePanel() const { return *pictures_; }
     // The picture refresh that the numbers grid's keys and clicks and the number
@@ -163,10 +165,15 @@ private:
     TForm8* importWindow_ = nullptr;
     OuterSize* outerSize_ = nullptr;
     QWidget* aboutBox_ = nullptr;
-    TQuickReport5* markTypeList_ = nullptr;
-    TQuickReport28* combinedList_ = nullptr;
-    TForm4* allInformationList_ = nullptr;
-    TForm14* pictureList_ = nullptr;
+    template <typename List> struct ShownList {
+        List* list = nullptr;
+        ReportPreview* preview = nullptr;
+        explicit operator bool() const { return list && preview; }
+    };
+    ShownList<TQuickReport5> markTypeList_;
+    ShownList<TQuickReport28> combinedList_;
+    ShownList<TForm4> allInformationList_;
+    ShownList<TForm14> pictureList_;
     std::function<void()> pictureRefresh_;
     bool keyPreview_ = false;
 };

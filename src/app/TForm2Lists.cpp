@@ -2,6 +2,7 @@
 #include "TForm2.h"
 
 #include "CsvExport.h"
+#include "ReportPreview.h"
 #include "TForm14.h"
 #include "TForm4.h"
 #include "TQuickReport28.h"
@@ -34,19 +35,19 @@ AreaKey TForm2::currentArea() const
 void TForm2::previewMarkTypeList(Condition condition)
 {
     if (markTypeList_)
-        markTypeList_->run(condition, currentArea());
+        markTypeList_.preview->previewAfresh([&] { return markTypeList_.list->prepare(condition, currentArea()); });
 }
 
 void TForm2::Alleoplysninger1Click()
 {
     if (combinedList_)
-        combinedList_->run(currentArea());
+        combinedList_.preview->previewAfresh([&] { return combinedList_.list->prepare(currentArea()); });
 }
 
 void TForm2::Alleoplysninger2Click()
 {
     if (allInformationList_)
-        allInformationList_->run(currentArea());
+        allInformationList_.preview->previewAfresh([&] { return allInformationList_.list->prepare(currentArea()); });
 }
 
 void TForm2::Medbillede1Click()
@@ -67,7 +68,7 @@ void TForm2::Ubrugtmedbillede1Click()
 void TForm2::previewPictureList(Condition condition)
 {
     if (pictureList_)
-        pictureList_->run(condition, currentArea());
+        pictureList_.preview->previewAfresh([&] { return pictureList_.list->prepare(condition, currentArea()); });
 }
 
 void TForm2::EksporterstempledetilCSVfil1Click()

@@ -1,15 +1,10 @@
 #include "PictureFileList.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QStyle>
 
 namespace kvilbro {
 
-PictureFileList::PictureFileList(QObject* parent) : QAbstractListModel(parent)
-{
-    icon_ = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
-}
+PictureFileList::PictureFileList(QIcon icon, QObject* parent) : QAbstractListModel(parent), icon_(std::move(icon)) {}
 
 QStringList PictureFileList::pictureNames(const QString& folder)
 {

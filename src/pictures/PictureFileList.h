@@ -13,7 +13,8 @@ class PictureFileList : public QAbstractListModel {
     Q_OBJECT
 
 public:
-    explicit PictureFileList(QObject* parent = nullptr);
+    // `icon` is shown beside every name; the window passes its style's file icon.
+    explicit PictureFileList(QIcon icon = {}, QObject* parent = nullptr);
 
     // Reads `folder` anew.
     void read(const QString& folder);

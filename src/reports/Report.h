@@ -5,32 +5,25 @@
 #include "PageBuilder.h"
 #include "PageList.h"
 #include "PictureCache.h"
-#include "PrintRuns.h"
 #include "ReportDefinition.h"
 
 #include <QDate>
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 
 #include <memory>
 
-class QPrinter;
-
 namespace kvilbro {
 
 class Database;
-class Dialogs;
-class PreviewWindow;
-class PrintProgress;
-class Progress;
 class TableView;
 
 // A report object: its definition as data, at most two hooks, its own three
 // table views (areas in the order it names, the area's numbers as the data
-// set, the collector row), and the printer settings chosen in its preview,
-// which stay with it for the program's life.
-class Report : public QObject, public PrintRuns {
+// set, the collector row) and its page setup, which the printer setup of its
+// preview changes for the program's life. Showing and printing its pages is
+// left to the windows above the engine.
+class Report : public QObject {
     Q_OBJECT
 
 public:
@@ -38,7 +31,7 @@ public:
     using BandHook = PageBuilder::BandHook;
 
     // Opens the three views of `window` on `db`. Throws Error when a table cannot serve them.
-    Report(Database& db, CollectionWindow window, Dialogs& dialogs, QObject* parent = nullptr);
+    Report(Database& db, CollectionWindow window, QObject* parent = nullptr);
     ~Report() override;
 
     ReportDefinition& definition() { return definition_; }
@@ -76,46 +69,31 @@ public:
     static bool stepFor(PageBuilder& builder, int budgetMs);
 
     bool isRunning() const { return running_; }
+    // Runs that produce from source() themselves (the preview, printing) mark
+    // the report busy with this; the preview frees it as soon as its run ends.
+    void setRunning(bool running) { running_ = running; }
+    // Marks the report busy for one run; a second run meanwhile is refused.
+    class RunFlag {
+    public:
+        explicit RunFlag(Report& report) : report_(report) { report_.setRunning(true); }
+        ~RunFlag() { report_.setRunning(false); }
+        RunFlag(const RunFlag&) = delete;
+        RunFlag& operator=(const RunFlag&) = delete;
+
+    private:
+        Report& report_;
+    };
     // Lays a whole run out at once. Empty when the report hook cancels or a run
     // is already producing pages. Errors from hooks and tables propagate.
     PageList produce();
-
-    // Opens the preview window, produces the pages into it in steps from the
-    // event loop and returns when the window has been closed.
-    void preview();
-    // Opens the preview window modally and produces the pages on a worker thread meanwhile.
-    void previewModal();
-    // The preview window while it is open.
-    PreviewWindow* previewWindow() const;
-    // Closes the open preview, if any; the report is free for another run at once.
-    void closePreview();
-
-    // The printer of this report, with the choices made in its printer setup.
-    QPrinter& printer();
-    // The printer setup of the preview: printer, copies, orientation, page range, paper source.
-    bool printerSetup(int pageCount) override;
-    // Runs the report again and sends the pages inside the print range to the
-    // printer. Errors go to the general error handler; false when nothing was printed.
-    bool print() override;
-    bool printPages(const PageList& pages) override;
-    // The same, to any printer, throwing errors. `produced` receives every page of the run.
-    void printTo(QPrinter& printer, Progress& progress, PageList* produced = nullptr);
-    // Where printing reports its pages; a small window of its own unless set.
-    void setPrintProgress(Progress* progress) { printProgress_ = progress; }
-
-    Dialogs& dialogs() const { return dialogs_; }
+    // A page list with the report's paper and title and no pages yet.
+    PageList emptyPages() const;
 
     // What a run lays out, with the report's hooks; starts the run's pictures afresh.
     // The preview produces from it in steps.
     PageBuilder::Source source();
 
 private:
-    // The window printing reports to: the one set, else a small one of its own kept in `own`.
-    Progress& printProgress(std::unique_ptr<PrintProgress>& own);
-    PageList emptyPages() const;
-    void applyPrinterToSetup();
-
-    Dialogs& dialogs_;
     ReportDefinition definition_;
     std::unique_ptr<CollectionViews> views_;
     TableView* areas_;
@@ -126,9 +104,6 @@ private:
     BandHook bandHook_;
     QDate today_;
     bool running_ = false;
-    QPointer<PreviewWindow> window_;
-    std::unique_ptr<QPrinter> printer_;
-    Progress* printProgress_ = nullptr;
     PictureCache pictures_;
 };
 

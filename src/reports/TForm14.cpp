@@ -133,10 +133,9 @@ QSize TForm14::pictureBox(QSize file)
     return box;
 }
 
-TForm14::TForm14(Database& db, Dialogs& dialogs, std::function<bool()> shortfallsOnly,
-                 std::function<QString()> placeholder)
-    : report_(std::make_unique<Report>(db, CollectionWindow::PictureList, dialogs)),
-      shortfallsOnly_(std::move(shortfallsOnly)), placeholder_(std::move(placeholder))
+TForm14::TForm14(Database& db, std::function<bool()> shortfallsOnly, std::function<QString()> placeholder)
+    : report_(std::make_unique<Report>(db, CollectionWindow::PictureList)), shortfallsOnly_(std::move(shortfallsOnly)),
+      placeholder_(std::move(placeholder))
 {
     report_->setObjectName(QStringLiteral("QuickRep1"));
     setUpPage(report_->pageSetup());
@@ -154,13 +153,6 @@ bool TForm14::prepare(Condition condition, const AreaKey& area)
     report_->setCaption(QStringLiteral("Title"), TQuickReport5::subtitle(condition));
     report_->setDataField(MarkField, markField(condition));
     return report_->locateArea(area);
-}
-
-void TForm14::run(Condition condition, const AreaKey& area)
-{
-    report_->closePreview();
-    if (prepare(condition, area))
-        report_->preview();
 }
 
 void TForm14::beforeDetail(ReportBand& band, bool& print)

@@ -11,7 +11,6 @@
 namespace kvilbro {
 
 class Database;
-class Dialogs;
 
 // Holds the picture want list (its report QuickRep1): the current area's
 // numbers in six columns of tall boxes, each with its number, type, mark,
@@ -23,15 +22,13 @@ public:
 
     // `shortfallsOnly` reads the main window's check box for every row;
     // `placeholder` gives the picture for numbers without a usable one.
-    TForm14(Database& db, Dialogs& dialogs, std::function<bool()> shortfallsOnly, std::function<QString()> placeholder);
+    TForm14(Database& db, std::function<bool()> shortfallsOnly, std::function<QString()> placeholder);
     ~TForm14();
 
     Report& QuickRep1() { return *report_; }
 
     // Binds the list to `condition` and finds `area`; false when it is not there.
     bool prepare(Condition condition, const AreaKey& area);
-    // prepare, then the preview; returns when the preview has been closed.
-    void run(Condition condition, const AreaKey& area);
 
     // The box of a picture of `filePixels`, in report pixels: the largest whole
     // percentage from 75 down that fits 100 x 100, halves rounded to even.

@@ -83,8 +83,7 @@ ReportBand detail()
 
 } // namespace
 
-TForm4::TForm4(Database& db, Dialogs& dialogs)
-    : report_(std::make_unique<Report>(db, CollectionWindow::AllInformationList, dialogs))
+TForm4::TForm4(Database& db) : report_(std::make_unique<Report>(db, CollectionWindow::AllInformationList))
 {
     report_->setObjectName(QStringLiteral("QuickRep1"));
     setUpPage(report_->pageSetup());
@@ -99,13 +98,6 @@ bool TForm4::prepare(const AreaKey& area)
 {
     report_->areaView().first();
     return report_->locateArea(area);
-}
-
-void TForm4::run(const AreaKey& area)
-{
-    report_->closePreview();
-    if (prepare(area))
-        report_->previewModal();
 }
 
 } // namespace kvilbro

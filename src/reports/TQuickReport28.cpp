@@ -104,8 +104,7 @@ double TQuickReport28::sizeForCellHeight(double cellPoints, bool bold)
     return perEm > 0 ? cellPoints / perEm : cellPoints;
 }
 
-TQuickReport28::TQuickReport28(Database& db, Dialogs& dialogs)
-    : report_(std::make_unique<Report>(db, CollectionWindow::CombinedList, dialogs))
+TQuickReport28::TQuickReport28(Database& db) : report_(std::make_unique<Report>(db, CollectionWindow::CombinedList))
 {
     report_->setObjectName(QStringLiteral("TQuickReport28"));
     setUpPage(report_->pageSetup());
@@ -119,13 +118,6 @@ bool TQuickReport28::prepare(const AreaKey& area)
 {
     report_->areaView().first();
     return report_->locateArea(area);
-}
-
-void TQuickReport28::run(const AreaKey& area)
-{
-    report_->closePreview();
-    if (prepare(area))
-        report_->preview();
 }
 
 } // namespace kvilbro

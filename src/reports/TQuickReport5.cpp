@@ -73,9 +73,8 @@ ReportBand detail()
 
 } // namespace
 
-TQuickReport5::TQuickReport5(Database& db, Dialogs& dialogs, std::function<bool()> shortfallsOnly)
-    : report_(std::make_unique<Report>(db, CollectionWindow::MarkTypeList, dialogs)),
-      shortfallsOnly_(std::move(shortfallsOnly))
+TQuickReport5::TQuickReport5(Database& db, std::function<bool()> shortfallsOnly)
+    : report_(std::make_unique<Report>(db, CollectionWindow::MarkTypeList)), shortfallsOnly_(std::move(shortfallsOnly))
 {
     report_->setObjectName(QStringLiteral("TQuickReport5"));
     setUpPage(report_->pageSetup());
@@ -106,15 +105,6 @@ bool TQuickReport5::prepare(Condition condition, const AreaKey& area)
     report_->setCaption(QStringLiteral("Subtitle"), subtitle(condition));
     report_->setDataField(MarkField, markField(condition));
     return report_->locateArea(area);
-}
-
-void TQuickReport5::run(Condition condition, const AreaKey& area)
-{
-    // A preview still open shows the list as it was bound; printing from it
-    // after rebinding would print another list under the old screen.
-    report_->closePreview();
-    if (prepare(condition, area))
-        report_->preview();
 }
 
 void TQuickReport5::skipOwned(bool& print) const

@@ -9,7 +9,6 @@
 namespace kvilbro {
 
 class Database;
-class Dialogs;
 
 // The mark-type want list: the current area's numbers in five narrow columns
 // with one mark column. One report serves the used, mint and unused lists;
@@ -17,7 +16,7 @@ class Dialogs;
 class TQuickReport5 {
 public:
     // `shortfallsOnly` is read for every row placed, in the preview and again when printing.
-    TQuickReport5(Database& db, Dialogs& dialogs, std::function<bool()> shortfallsOnly);
+    TQuickReport5(Database& db, std::function<bool()> shortfallsOnly);
     ~TQuickReport5();
 
     Report& report() { return *report_; }
@@ -25,8 +24,6 @@ public:
     // Binds the list to `condition` and finds `area` in the report's own area
     // view. False when the area is not there; nothing is bound then either.
     bool prepare(Condition condition, const AreaKey& area);
-    // prepare, then the preview; returns when the preview has been closed.
-    void run(Condition condition, const AreaKey& area);
 
     static QString subtitle(Condition condition);
 

@@ -8,7 +8,7 @@
 #include "PreviewWindow.h"
 #include "Program.h"
 #include "Report.h"
-#include "TQuickReport5.h"
+#include "ReportPreview.h"
 #include "TableView.h"
 
 #include <QAction>
@@ -152,7 +152,7 @@ private slots:
         QStringList shown;
         QString title;
         QTimer::singleShot(0, [&] {
-            PreviewWindow* preview = f.program().markTypeList()->report().previewWindow();
+            PreviewWindow* preview = f.program().markTypePreview()->previewWindow();
             QVERIFY(preview);
             QTRY_VERIFY(!preview->isProducing());
             title = preview->windowTitle();

@@ -19,7 +19,8 @@ ReportFixture::ReportFixture(int rows, const QString& area) : areaName(area)
                             .arg(AreaId, areaName));
     }
     db = std::make_unique<Database>(collection.path());
-    report = std::make_unique<Report>(*db, CollectionWindow::MarkTypeList, dialogs);
+    report = std::make_unique<Report>(*db, CollectionWindow::MarkTypeList);
+    preview = std::make_unique<ReportPreview>(*report, dialogs);
 
     PageSetup& page = report->pageSetup();
     page.topMargin = 10;

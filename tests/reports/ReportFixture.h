@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "PageList.h"
 #include "Report.h"
+#include "ReportPreview.h"
 #include "ScriptedDialogs.h"
 
 #include <QRectF>
@@ -26,6 +27,7 @@ struct ReportFixture {
     std::unique_ptr<Database> db;
     ScriptedDialogs dialogs;
     std::unique_ptr<Report> report;
+    std::unique_ptr<ReportPreview> preview; // of `report`, its dialogs going to `dialogs`
 };
 
 // One text item of a page.

@@ -9,6 +9,7 @@
 #include "PageText.h"
 #include "PreviewWindow.h"
 #include "ReportFixture.h"
+#include "ReportPreview.h"
 #include "ScriptedDialogs.h"
 #include "TQuickReport5.h"
 #include "TableView.h"
@@ -46,8 +47,9 @@ struct List {
     {
         fill(collection, numbers);
         db = std::make_unique<Database>(collection.path());
-        list = std::make_unique<TQuickReport5>(*db, dialogs, [this] { return shortfallsOnly; });
+        list = std::make_unique<TQuickReport5>(*db, [this] { return shortfallsOnly; });
         list->report().setToday(QDate(2026, 12, 24));
+        preview = std::make_unique<ReportPreview>(list->report(), dialogs);
     }
     PageList pages(Condition condition, const AreaKey& area = Danmark)
     {
@@ -69,6 +71,12 @@ struct List {
     ScriptedDialogs dialogs;
     bool shortfallsOnly = false;
     std::unique_ptr<TQuickReport5> list;
+    std::unique_ptr<ReportPreview> preview;
+    // The menu item: the list of `condition` for `area`, in the preview.
+    void show(Condition condition, const AreaKey& area)
+    {
+        preview->previewAfresh([&] { return list->prepare(condition, area); });
+    }
 };
 
 } // namespace
@@ -176,26 +184,26 @@ private slots:
         bool firstClosedBeforeRebinding = false;
         QString captionShown;
         QTimer::singleShot(0, [&] {
-            first = l.list->report().previewWindow();
+            first = l.preview->previewWindow();
             QVERIFY(first && first->isVisible());
             QObject::connect(first, &PreviewWindow::closed, [&] {
                 firstClosedBeforeRebinding = l.list->report().definition().element(u"MarkCaption")->caption == "O";
             });
             QTimer::singleShot(0, [&] {
-                PreviewWindow* second = l.list->report().previewWindow();
+                PreviewWindow* second = l.preview->previewWindow();
                 QVERIFY(second);
                 secondIsAnother = second != first && second->isVisible() && !first->isVisible();
                 captionShown = l.list->report().definition().element(u"MarkCaption")->caption;
                 second->close();
             });
-            l.list->run(Condition::Mint, Danmark);
+            l.show(Condition::Mint, Danmark);
         });
-        l.list->run(Condition::Used, Danmark);
+        l.show(Condition::Used, Danmark);
         ErrorGuard::setDialogs(nullptr);
         QVERIFY(secondIsAnother);
         QVERIFY(firstClosedBeforeRebinding);
         QCOMPARE(captionShown, QString("***"));
-        QVERIFY(!l.list->report().previewWindow());
+        QVERIFY(!l.preview->previewWindow());
         QVERIFY(!l.list->report().isRunning());
     }
 };

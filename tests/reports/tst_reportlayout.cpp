@@ -350,8 +350,7 @@ private slots:
         c.addArea("AA", "Danmark A");
         c.addArea("FR", "Frankrig");
         Database db(c.path());
-        ScriptedDialogs dialogs;
-        Report report(db, CollectionWindow::MarkTypeList, dialogs);
+        Report report(db, CollectionWindow::MarkTypeList);
         report.areaView().last();
         QCOMPARE(report.locateArea(text), found);
         if (found)

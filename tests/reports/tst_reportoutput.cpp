@@ -209,14 +209,14 @@ private slots:
         f.report->pageSetup().lastPage = last;
         QTemporaryDir dir;
         const QString pdf = dir.filePath("print.pdf");
-        QPrinter& printer = f.report->printer();
+        QPrinter& printer = f.preview->printer();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         RecordingProgress progress;
-        f.report->setPrintProgress(&progress);
+        f.preview->setPrintProgress(&progress);
         int hookRuns = 0;
         f.report->setBeforePrint([&] { return ++hookRuns > 0; });
-        QVERIFY(f.report->print());
+        QVERIFY(f.preview->print());
         QCOMPARE(hookRuns, 1);
         QCOMPARE(pdfPages(pdf), printed);
         QCOMPARE(progress.shown.size(), printed + 2); // "Udskriver", one per page, hidden
@@ -253,20 +253,19 @@ private slots:
         placeholder.fill(Qt::gray);
         QVERIFY(placeholder.save(c.file("frim2.bmp"), "BMP"));
         Database db(c.path());
-        ScriptedDialogs dialogs;
         const AreaKey area{"DK", "Danmark"};
         PageList pages;
         if (list == "combined") {
-            TQuickReport28 report(db, dialogs);
+            TQuickReport28 report(db);
             QVERIFY(report.prepare(area));
             pages = report.report().produce();
         } else if (list == "allinformation") {
-            TForm4 report(db, dialogs);
+            TForm4 report(db);
             QVERIFY(report.prepare(area));
             pages = report.QuickRep1().produce();
         } else {
             TForm14 report(
-                db, dialogs, [] { return false; }, [&c] { return c.file("frim2.bmp"); });
+                db, [] { return false; }, [&c] { return c.file("frim2.bmp"); });
             QVERIFY(report.prepare(Condition::Mint, area));
             pages = report.QuickRep1().produce();
         }
@@ -290,8 +289,7 @@ private slots:
                "INSERT INTO stm2manc (Land, Stamoplysning, Nummer, O) "
                "SELECT 'DK', 'Danmark', i, CASE WHEN i % 2 = 0 THEN 'x' END FROM n");
         Database db(c.path());
-        ScriptedDialogs dialogs;
-        TQuickReport5 list(db, dialogs, [] { return false; });
+        TQuickReport5 list(db, [] { return false; });
         QVERIFY(list.prepare(Condition::Used, {"DK", "Danmark"}));
         const PageList pages = list.report().produce();
         QCOMPARE(pages.count(), 2);
@@ -347,12 +345,12 @@ private slots:
         ErrorGuard::setDialogs(&dialogs);
         f.report->pageSetup().firstPage = 5;
         QTemporaryDir dir;
-        QPrinter& printer = f.report->printer();
+        QPrinter& printer = f.preview->printer();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(dir.filePath("print.pdf"));
         RecordingProgress progress;
-        f.report->setPrintProgress(&progress);
-        const bool printed = f.report->print();
+        f.preview->setPrintProgress(&progress);
+        const bool printed = f.preview->print();
         ErrorGuard::setDialogs(nullptr);
         QVERIFY(!printed);
         QCOMPARE(
@@ -377,7 +375,7 @@ private slots:
         printer.setOutputFileName(dir.filePath("print.pdf"));
         RecordingProgress progress;
         PageList printed;
-        f.report->printTo(printer, progress, &printed);
+        f.preview->printTo(printer, progress, &printed);
         QCOMPARE(PageText::dump(printed), PageText::dump(preview));
 
         // Also on paper: the words of the printout stand where the preview's PDF has them.
@@ -409,7 +407,7 @@ private slots:
         printer.setOutputFileName(dir.filePath("print.pdf"));
         RecordingProgress progress;
         PageList printed;
-        f.report->printTo(printer, progress, &printed);
+        f.preview->printTo(printer, progress, &printed);
         QCOMPARE(rowNumbers(*printed.page(0)).size(), 10);
     }
 

@@ -28,7 +28,7 @@ namespace {
 
 // Runs `then` on the open preview window of `report` once it has all its
 // pages; closes any preview left open after a generous time so a failing test ends.
-void whenReady(Report& report, std::function<void(PreviewWindow&)> then)
+void whenReady(ReportPreview& report, std::function<void(PreviewWindow&)> then)
 {
     auto* poll = new QTimer;
     auto started = std::make_shared<QElapsedTimer>();
@@ -110,7 +110,7 @@ private slots:
         ReportFixture f(300);
         ErrorGuard::setDialogs(&f.dialogs);
         QTemporaryDir dir;
-        QPrinter& printer = f.report->printer();
+        QPrinter& printer = f.preview->printer();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(dir.filePath("printed.pdf"));
         f.dialogs.answerPrint(true);
@@ -132,7 +132,7 @@ private slots:
         int hookRuns = 0;
         f.report->setBeforePrint([&] { return ++hookRuns > 0; });
 
-        whenReady(*f.report, [&](PreviewWindow& w) {
+        whenReady(*f.preview, [&](PreviewWindow& w) {
             caption = w.windowTitle();
             maximized = w.windowState() & Qt::WindowMaximized;
             pagesVisited << w.currentPage();
@@ -168,9 +168,9 @@ private slots:
             dumpAfterBadLoad = PageText::dump(w.pages());
             trigger(w, "CloseButton");
         });
-        f.report->preview();
+        f.preview->preview();
 
-        QVERIFY(!f.report->previewWindow());
+        QVERIFY(!f.preview->previewWindow());
         QCOMPARE(caption, QString("Print Preview"));
         QVERIFY(maximized);
         QCOMPARE(pagesVisited, (QList<int>{0, 1, 2, 1, 0, 0, 2, 2}));
@@ -207,11 +207,11 @@ private slots:
         ReportFixture f(3);
         f.report->pageSetup().title = title;
         QString shown;
-        whenReady(*f.report, [&](PreviewWindow& w) {
+        whenReady(*f.preview, [&](PreviewWindow& w) {
             shown = w.windowTitle();
             w.close();
         });
-        f.report->preview();
+        f.preview->preview();
         QCOMPARE(shown, caption);
     }
 
@@ -226,20 +226,20 @@ private slots:
         int secondRunPages = -1;
         bool windowAfterSecondRun = false;
         QTimer::singleShot(0, [&] {
-            PreviewWindow* w = f.report->previewWindow();
+            PreviewWindow* w = f.preview->previewWindow();
             producingWhenTimerFired = w && w->isProducing() && f.report->isRunning();
             pagesWhenTimerFired = w ? w->pageCount() : -1;
-            f.report->preview();
-            f.report->previewModal();
+            f.preview->preview();
+            f.preview->previewModal();
             secondRunPages = f.report->produce().count();
-            windowAfterSecondRun = f.report->previewWindow() == w;
+            windowAfterSecondRun = f.preview->previewWindow() == w;
         });
         QString shown;
-        whenReady(*f.report, [&](PreviewWindow& w) {
+        whenReady(*f.preview, [&](PreviewWindow& w) {
             shown = PageText::dump(w.pages());
             w.close();
         });
-        f.report->preview();
+        f.preview->preview();
         QVERIFY(producingWhenTimerFired);
         QVERIFY(pagesWhenTimerFired < 24);
         QCOMPARE(secondRunPages, 0);
@@ -256,10 +256,10 @@ private slots:
     {
         ReportFixture f(3000);
         QTimer::singleShot(0, [&] {
-            if (PreviewWindow* w = f.report->previewWindow())
+            if (PreviewWindow* w = f.preview->previewWindow())
                 w->close();
         });
-        f.report->preview();
+        f.preview->preview();
         QVERIFY(!f.report->isRunning());
         QCOMPARE(f.report->produce().count(), 24);
     }
@@ -274,24 +274,24 @@ private slots:
             return true;
         });
         QString plain;
-        whenReady(*f.report, [&](PreviewWindow& w) {
+        whenReady(*f.preview, [&](PreviewWindow& w) {
             plain = PageText::dump(w.pages());
             w.close();
         });
-        f.report->preview();
+        f.preview->preview();
         QCOMPARE(hookThread, qApp->thread());
 
         QString modal;
         Qt::WindowModality modality = Qt::NonModal;
         int pagesBefore = -1;
-        whenReady(*f.report, [&](PreviewWindow& w) {
+        whenReady(*f.preview, [&](PreviewWindow& w) {
             modal = PageText::dump(w.pages());
             modality = w.windowModality();
             pagesBefore = w.pageCount();
             trigger(w, "LastPageButton");
             w.close();
         });
-        f.report->previewModal();
+        f.preview->previewModal();
         QVERIFY(hookThread != qApp->thread());
         QCOMPARE(modality, Qt::ApplicationModal);
         QCOMPARE(pagesBefore, 24);
@@ -328,22 +328,22 @@ private slots:
         QTimer safety;
         bool closedBySafety = false;
         QObject::connect(&safety, &QTimer::timeout, [&] {
-            if (PreviewWindow* w = f.report->previewWindow()) {
+            if (PreviewWindow* w = f.preview->previewWindow()) {
                 closedBySafety = true;
                 w->close();
             }
         });
         safety.start(20000);
         if (modal)
-            f.report->previewModal();
+            f.preview->previewModal();
         else
-            f.report->preview();
+            f.preview->preview();
         QVERIFY(!closedBySafety);
         QCOMPARE(f.dialogs.messages(),
                  QStringList{inReportHook ? "Rapporten kan ikke startes." : "Billedet frim2.jpg kan ikke indlæses."});
         QCOMPARE(f.dialogs.shownOf("stop").size(), 1);
         QVERIFY(!f.report->isRunning());
-        QVERIFY(!f.report->previewWindow());
+        QVERIFY(!f.preview->previewWindow());
     }
 
     // A cancelling report hook: no pages, no window.
@@ -354,13 +354,13 @@ private slots:
         bool windowSeen = false;
         QTimer safety;
         QObject::connect(&safety, &QTimer::timeout, [&] {
-            if (PreviewWindow* w = f.report->previewWindow()) {
+            if (PreviewWindow* w = f.preview->previewWindow()) {
                 windowSeen = true;
                 w->close();
             }
         });
         safety.start(50);
-        f.report->preview();
+        f.preview->preview();
         QVERIFY(!windowSeen);
     }
 
@@ -369,13 +369,14 @@ private slots:
     {
         ReportFixture f(300);
         ChoosingDialogs dialogs;
-        Report report(*f.db, CollectionWindow::MarkTypeList, dialogs);
+        Report report(*f.db, CollectionWindow::MarkTypeList);
+        ReportPreview preview(report, dialogs);
         report.definition() = f.report->definition();
         report.locateArea(f.areaName);
         report.pageSetup().firstPage = 1;
         report.pageSetup().lastPage = 1;
 
-        QVERIFY(report.printerSetup(3));
+        QVERIFY(preview.printerSetup(3));
         QCOMPARE(dialogs.offered.last().firstPage, 1);
         QCOMPARE(dialogs.offered.last().lastPage, 1);
         QCOMPARE(dialogs.offered.last().maxPage, 3);
@@ -385,10 +386,10 @@ private slots:
         QCOMPARE(report.pageSetup().orientation, PageSetup::Orientation::Landscape);
 
         dialogs.accept = false;
-        QVERIFY(!report.printerSetup(3));
+        QVERIFY(!preview.printerSetup(3));
         QCOMPARE(dialogs.offered.last().firstPage, 2);
         QCOMPARE(report.pageSetup().firstPage, 2);
-        QCOMPARE(report.printer().copyCount(), 2);
+        QCOMPARE(preview.printer().copyCount(), 2);
         // The next run is laid out across the landscape sheet: wider columns.
         const PageList pages = report.produce();
         QCOMPARE(pages.paperSize(), QSizeF(297, 210));

@@ -10,6 +10,7 @@
 #include "PageText.h"
 #include "PreviewWindow.h"
 #include "ReportFixture.h"
+#include "ReportPreview.h"
 #include "ScriptedDialogs.h"
 #include "TForm14.h"
 #include "TForm4.h"
@@ -71,10 +72,10 @@ struct Lists {
     {
         fill(collection, numbers);
         db = std::make_unique<Database>(collection.path());
-        combined = std::make_unique<TQuickReport28>(*db, dialogs);
-        allInformation = std::make_unique<TForm4>(*db, dialogs);
+        combined = std::make_unique<TQuickReport28>(*db);
+        allInformation = std::make_unique<TForm4>(*db);
         pictures = std::make_unique<TForm14>(
-            *db, dialogs, [this] { return shortfallsOnly; }, [this] { return collection.file("frim2.jpg"); });
+            *db, [this] { return shortfallsOnly; }, [this] { return collection.file("frim2.jpg"); });
         for (Report* r : {&combined->report(), &allInformation->QuickRep1(), &pictures->QuickRep1()})
             r->setToday(QDate(2026, 12, 24));
     }
@@ -275,15 +276,16 @@ private slots:
         ErrorGuard::setDialogs(&l.dialogs);
         QString modal;
         QString caption;
+        ReportPreview shown(l.allInformation->QuickRep1(), l.dialogs, ReportPreview::Production::Worker);
         QTimer::singleShot(0, [&] {
-            PreviewWindow* preview = l.allInformation->QuickRep1().previewWindow();
+            PreviewWindow* preview = shown.previewWindow();
             QVERIFY(preview);
             QTRY_VERIFY(!preview->isProducing());
             caption = preview->windowTitle();
             modal = PageText::dump(preview->pages());
             preview->close();
         });
-        l.allInformation->run(Danmark);
+        shown.previewAfresh([&] { return l.allInformation->prepare(Danmark); });
         ErrorGuard::setDialogs(nullptr);
         QCOMPARE(caption, QString("Print Preview"));
         QCOMPARE(modal, plain);

@@ -23,8 +23,6 @@ public:
     TableView& view() const { return model_->view(); }
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
 
-    // Writes an edited cell's text into the row; false when the field refused it.
-    bool writeCell(const QModelIndex& index, const QString& text);
     // The first character typed into a cell editor puts the row into edit.
     void cellTextTyped();
     // Puts the grid's current cell on the view's current row.
@@ -45,6 +43,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

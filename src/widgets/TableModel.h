@@ -28,6 +28,10 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // An edited cell's text goes into the view's current row, which enters
+    // edit first. False, with the reason shown by the error guard, when the
+    // field refuses the text.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     TableView& view() const { return view_; }
     const GridColumn& column(int c) const { return columns_[c]; }

@@ -8,8 +8,8 @@ class DBGrid;
 
 // The in-place cell editor of a grid: a line that stops at the field's width
 // (digits and signs only for a number field). The row enters edit when the
-// first character is typed; the cell's text is written into the row when the
-// editor closes with Enter or by leaving the cell.
+// first character is typed; the cell's text goes to the model's setData when
+// the editor closes with Enter or by leaving the cell.
 class CellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 

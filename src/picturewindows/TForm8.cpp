@@ -20,6 +20,7 @@
 #include <QListView>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -130,7 +131,7 @@ void TForm8::buildPanels()
 
     DirectoryListBox1 = new DirectoryTree;
     DirectoryListBox1->setObjectName(QStringLiteral("DirectoryListBox1"));
-    files_ = new PictureFileList(this);
+    files_ = new PictureFileList(style()->standardIcon(QStyle::SP_FileIcon), this);
     FileListBox1 = new QListView;
     FileListBox1->setObjectName(QStringLiteral("FileListBox1"));
     FileListBox1->setModel(files_);

@@ -112,16 +112,14 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
     }
 }
 
-bool DBGrid::writeCell(const QModelIndex& index, const QString& text)
+void DBGrid::commitData(QWidget* editor)
 {
-    const int field = model_->fieldOf(index.column());
-    const bool ok = ErrorGuard::guarded([this, field, &text] {
-        if (view().state() == TableView::State::Browse)
-            view().edit();
-        view().setText(field, text);
-    });
-    commitFailed_ = !ok;
-    return ok;
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    const bool writes = line && line->isModified();
+    QTableView::commitData(editor);
+    // The cell editor keeps a text the model refused as typed.
+    if (writes)
+        commitFailed_ = line->isModified();
 }
 
 void DBGrid::writeOpenEditor()

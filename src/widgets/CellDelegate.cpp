@@ -15,7 +15,7 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
 {
     auto* editor = new QLineEdit(parent);
     editor->setFrame(false);
-    const TableModel* model = grid_->tableModel();
+    const auto* model = static_cast<const TableModel*>(index.model());
     const FieldDef& field = model->view().table().fields[model->fieldOf(index.column())];
     if (field.kind == FieldKind::Text) {
         editor->setMaxLength(field.width);
@@ -37,10 +37,11 @@ void CellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
         line->setText(index.data(Qt::EditRole).toString());
 }
 
-void CellDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const
+void CellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
+    // A refused text stays modified in the editor, for the grid to keep it open.
     auto* line = static_cast<QLineEdit*>(editor);
-    if (line->isModified() && grid_->writeCell(index, line->text()))
+    if (line->isModified() && model->setData(index, line->text(), Qt::EditRole))
         line->setModified(false);
 }
 

@@ -1,5 +1,6 @@
 #include "TableModel.h"
 
+#include "ErrorGuard.h"
 #include "TableView.h"
 
 namespace kvilbro {
@@ -111,6 +112,20 @@ Qt::ItemFlags TableModel::flags(const QModelIndex& index) const
     if (editable_ && index.isValid())
         f |= Qt::ItemIsEditable;
     return f;
+}
+
+bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !editable_ || !index.isValid())
+        return false;
+    // The grid edits the view's current row only: its current cell is on it.
+    const int field = fields_[index.column()];
+    const QString text = value.toString();
+    return ErrorGuard::guarded([this, field, &text] {
+        if (view_.state() == TableView::State::Browse)
+            view_.edit();
+        view_.setText(field, text);
+    });
 }
 
 void TableModel::viewReset()
