@@ -10,8 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <sqlite3.h>
-
 #include <sys/stat.h>
 
 namespace kvilbro::backup {
@@ -87,10 +85,10 @@ void checkTable(const QString& folder, const TableDef& def, QStringList& faults)
     }
     Db copy = openCopy(path);
     // Mapped, the check reads each page once instead of through a small cache.
-    sqlite3_exec(copy.get(), "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
-    QStringList found = filecheck::damage(copy.get(), QStringLiteral("main"), def.fileName, true);
+    copy->exec(QStringLiteral("PRAGMA mmap_size=1073741824"));
+    QStringList found = filecheck::damage(*copy, QStringLiteral("main"), def.fileName, true);
     if (found.isEmpty())
-        found = filecheck::schemaFaults(copy.get(), QStringLiteral("main"), def, def.fileName);
+        found = filecheck::schemaFaults(*copy, QStringLiteral("main"), def, def.fileName);
     faults << found;
 }
 

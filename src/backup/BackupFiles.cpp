@@ -12,7 +12,6 @@
 #include <QUrl>
 
 #include "WorkFolder.h"
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -25,11 +24,6 @@
 
 namespace kvilbro::backup::detail {
 
-void CloseDb::operator()(sqlite3* db) const
-{
-    sqlite3_close(db);
-}
-
 QString native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
@@ -40,24 +34,21 @@ Error failure(const QString& text)
     return Error(text, Error::Kind::File);
 }
 
-QString sqliteError(sqlite3* db)
+QString sqliteError(sqlite::Connection* db)
 {
-    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : backupmessages::noMemory();
+    return db ? db->errorText() : backupmessages::noMemory();
 }
 
-Db open(const QString& path, int flags)
+Db open(const QString& path, sqlite::Connection::Flags flags)
 {
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags | SQLITE_OPEN_URI, nullptr);
-    Db db(raw);
-    if (rc != SQLITE_OK)
+    Db db = std::make_unique<sqlite::Connection>();
+    sqlite::Connection* raw = db.get();
+    const int rc = raw->open(path, flags | OpenFlag::Uri);
+    if (rc != sqlite::Ok)
         throw failure(backupmessages::notOpened(native(path), sqliteError(raw)));
     // A file is data: nothing in it may run.
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
-    sqlite3_busy_timeout(raw, 5000);
+    raw->refuseCodeInFiles();
+    raw->setBusyTimeout(5000);
     return db;
 }
 
@@ -66,15 +57,13 @@ Db openCopy(const QString& path)
 {
     const QString uri =
         QStringLiteral("file:%1?mode=ro&immutable=1").arg(QString::fromUtf8(QUrl::toPercentEncoding(path, "/")));
-    return open(uri, SQLITE_OPEN_READONLY);
+    return open(uri, OpenFlag::ReadOnly);
 }
 
-void exec(sqlite3* db, const QString& sql, const QString& file)
+void exec(sqlite::Connection* db, const QString& sql, const QString& file)
 {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-        const QString reason = message ? QString::fromUtf8(message) : sqliteError(db);
-        sqlite3_free(message);
+    if (db->exec(sql) != sqlite::Ok) {
+        const QString reason = sqliteError(db);
         throw failure(backupmessages::engineFailed(native(file), reason));
     }
 }

@@ -4,6 +4,7 @@
 // its files, which may have been changed by anyone.
 
 #include "CollectionBackup.h"
+#include "Sqlite.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -11,8 +12,6 @@
 #include <QStringList>
 
 #include <memory>
-
-struct sqlite3;
 
 namespace kvilbro {
 class Error;
@@ -28,20 +27,18 @@ inline const QString Origin = QStringLiteral("ORIGIN");
 // The longest line of a backup's lists: a list of many pictures is long, no line is.
 constexpr qint64 MaxLine = 8192;
 
-struct CloseDb {
-    void operator()(sqlite3* db) const;
-};
-using Db = std::unique_ptr<sqlite3, CloseDb>;
+using Db = std::unique_ptr<sqlite::Connection>;
+using OpenFlag = sqlite::Connection::Flag;
 
 QString native(const QString& path);
 Error failure(const QString& text);
-QString sqliteError(sqlite3* db);
+QString sqliteError(sqlite::Connection* db);
 // Opens a table file on a connection on which nothing in the file may run:
 // no trigger, no view, no change to the schema by writing.
-Db open(const QString& path, int flags);
+Db open(const QString& path, sqlite::Connection::Flags flags);
 // Opens a finished copy without ever writing beside it.
 Db openCopy(const QString& path);
-void exec(sqlite3* db, const QString& sql, const QString& file);
+void exec(sqlite::Connection* db, const QString& sql, const QString& file);
 // Opens a file of a backup to read: an ordinary file only, never through a
 // link, and never waiting, as opening a FIFO would. Throws Error.
 std::unique_ptr<QFile> openToRead(const QString& path);

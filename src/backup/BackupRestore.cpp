@@ -11,8 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <sqlite3.h>
-
 namespace kvilbro::backup {
 
 using namespace detail;
@@ -57,7 +55,7 @@ Restored restore(const QString& folder, const QString& dir, bool tablesOnly)
     }
     Restored restored;
     const TableDef& numbersDef = TableDef::get(TableId::Numbers);
-    Db numbers = open(QDir(work.path()).filePath(numbersDef.fileName), SQLITE_OPEN_READWRITE);
+    Db numbers = open(QDir(work.path()).filePath(numbersDef.fileName), OpenFlag::ReadWrite);
     exec(numbers.get(), QStringLiteral("BEGIN IMMEDIATE"), numbersDef.fileName);
     if (!tablesOnly && QFileInfo::exists(QDir(folder).filePath(PictureList))) {
         restored.withPictures = true;
@@ -70,10 +68,8 @@ Restored restore(const QString& folder, const QString& dir, bool tablesOnly)
         // statement: a path just written is never taken for an old one.
         exec(numbers.get(), QStringLiteral("CREATE TEMP TABLE restored_path (old TEXT PRIMARY KEY, new TEXT NOT NULL)"),
              numbersDef.fileName);
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(numbers.get(), "INSERT OR IGNORE INTO temp.restored_path (old, new) VALUES (?1, ?2)", -1,
-                           &insert, nullptr);
-        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> insertGuard(insert, sqlite3_finalize);
+        sqlite::Statement insert(*numbers,
+                                 QStringLiteral("INSERT OR IGNORE INTO temp.restored_path (old, new) VALUES (?1, ?2)"));
         while (lines.next(bytes)) {
             const QString line = QString::fromUtf8(bytes);
             const qsizetype tab = line.indexOf(u'\t');
@@ -88,13 +84,11 @@ Restored restore(const QString& folder, const QString& dir, bool tablesOnly)
                 restored.kept << original;
                 continue;
             }
-            const QByteArray from = original.toUtf8();
-            const QByteArray to = rewritten.toUtf8();
-            sqlite3_bind_text(insert, 1, from.constData(), int(from.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 2, to.constData(), int(to.size()), SQLITE_TRANSIENT);
-            if (!insert || sqlite3_step(insert) != SQLITE_DONE)
+            insert.bindText(1, original);
+            insert.bindText(2, rewritten);
+            if (!insert.isValid() || insert.step() != sqlite::Done)
                 throw failure(backupmessages::engineFailed(numbersDef.fileName, sqliteError(numbers.get())));
-            sqlite3_reset(insert);
+            insert.reset();
         }
         if (!lines.fault().isEmpty())
             throw failure(lines.fault());
@@ -103,14 +97,14 @@ Restored restore(const QString& folder, const QString& dir, bool tablesOnly)
                             "WHERE %2 IN (SELECT old FROM temp.restored_path)")
                  .arg(quoted(numbersDef.tableName), quoted(field.name)),
              numbersDef.fileName);
-        restored.rewritten = sqlite3_changes(numbers.get());
+        restored.rewritten = numbers->changes();
     }
     exec(numbers.get(), QStringLiteral("COMMIT"), numbersDef.fileName);
     numbers.reset();
     // The program keeps its tables in WAL mode, as the table tool makes them.
     for (const TableDef* def : TableDef::all()) {
         const QString file = QDir(work.path()).filePath(def->fileName);
-        exec(open(file, SQLITE_OPEN_READWRITE).get(), QStringLiteral("PRAGMA journal_mode=WAL"), file);
+        exec(open(file, OpenFlag::ReadWrite).get(), QStringLiteral("PRAGMA journal_mode=WAL"), file);
     }
     if (QFileInfo::exists(target) && !QDir().rmdir(target))
         throw failure(backupmessages::notReplaced(native(target)));

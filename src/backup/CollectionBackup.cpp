@@ -20,8 +20,6 @@
 #include <QUrl>
 #include <QUuid>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -53,7 +51,7 @@ void copyTables(const QString& dir, const QString& into)
 {
     const TableDef& numbers = TableDef::get(TableId::Numbers);
     const QString main = QDir(dir).filePath(numbers.fileName);
-    Db source = open(sourceName(dir, main), SQLITE_OPEN_READONLY);
+    Db source = open(sourceName(dir, main), OpenFlag::ReadOnly);
     for (const TableDef* def : TableDef::all()) {
         if (def->schemaName == QLatin1String("main"))
             continue;
@@ -69,21 +67,20 @@ void copyTables(const QString& dir, const QString& into)
              QDir(dir).filePath(def->fileName));
     for (const TableDef* def : TableDef::all()) {
         const QString target = QDir(into).filePath(def->fileName);
-        Db copy = open(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        sqlite3_backup* backup =
-            sqlite3_backup_init(copy.get(), "main", source.get(), def->schemaName.toUtf8().constData());
-        if (!backup)
+        Db copy = open(target, OpenFlag::ReadWrite | OpenFlag::Create);
+        sqlite::Backup backup(*copy, *source, def->schemaName);
+        if (!backup.isValid())
             throw failure(backupmessages::tableNotCopied(native(target), sqliteError(copy.get())));
         // A new file in a folder that counts only once it is complete: one
         // sync at the end is enough.
         exec(copy.get(), QStringLiteral("PRAGMA synchronous=OFF"), target);
         int rc;
-        while ((rc = sqlite3_backup_step(backup, -1)) == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-            if (rc != SQLITE_OK)
+        while ((rc = backup.step()) == sqlite::Ok || rc == sqlite::Busy || rc == sqlite::Locked) {
+            if (rc != sqlite::Ok)
                 QThread::msleep(20);
         }
-        sqlite3_backup_finish(backup);
-        if (rc != SQLITE_DONE)
+        backup.finish();
+        if (rc != sqlite::Done)
             throw failure(backupmessages::tableNotCopied(native(target), sqliteError(copy.get())));
         // One self-contained file, no journal beside it.
         exec(copy.get(), QStringLiteral("PRAGMA journal_mode=DELETE"), target);
@@ -107,15 +104,17 @@ void copyPictures(const QString& dir, const QString& into, Made& made)
 {
     const TableDef& def = TableDef::get(TableId::Numbers);
     Db numbers = openCopy(QDir(into).filePath(def.fileName));
-    const QByteArray sql = QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL AND %1 <> ''")
-                               .arg(quoted(def.fields[def.pictureField].name), quoted(def.tableName))
-                               .toUtf8();
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(numbers.get(), sql.constData(), -1, &stmt, nullptr);
     QStringList paths;
-    while (stmt && sqlite3_step(stmt) == SQLITE_ROW)
-        paths << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-    sqlite3_finalize(stmt);
+    {
+        sqlite::Statement select(*numbers, QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL AND %1 <> ''")
+                                               .arg(quoted(def.fields[def.pictureField].name), quoted(def.tableName)));
+        int rc;
+        while ((rc = select.step()) == sqlite::Row)
+            paths << select.columnText(0);
+        // A list that could not be read is no list of no pictures.
+        if (rc != sqlite::Done)
+            throw failure(backupmessages::engineFailed(native(def.fileName), sqliteError(numbers.get())));
+    }
     paths.sort();
     QDir(into).mkpath(PictureFolder);
     QString list;

@@ -5,6 +5,7 @@
 #include "FieldRules.h"
 #include "ParadoxTable.h"
 #include "PicturePaths.h"
+#include "Sqlite.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -12,28 +13,20 @@
 #include <QFile>
 #include <QTime>
 
-#include <sqlite3.h>
-
 #include <cmath>
-#include <memory>
 
 namespace kvilbro::tablefiles {
 
 namespace {
 
-struct CloseDb {
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-
-[[noreturn]] void fail(sqlite3* db, const QString& file)
+[[noreturn]] void fail(const sqlite::Connection& db, const QString& file)
 {
-    throw Error(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), QString::fromUtf8(sqlite3_errmsg(db))),
-                Error::Kind::Engine);
+    throw Error(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), db.errorText()), Error::Kind::Engine);
 }
 
-void exec(sqlite3* db, const QString& file, const char* sql)
+void exec(sqlite::Connection& db, const QString& file, const QString& sql)
 {
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (db.exec(sql) != sqlite::Ok)
         fail(db, file);
 }
 
@@ -128,19 +121,14 @@ TableCounts TableImporter::run(const QString& paradoxPath, const QString& tableF
         throw Error(QStringLiteral("%1 has none of the fields of %2; nothing was imported.")
                         .arg(QDir::toNativeSeparators(paradoxPath), name));
 
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(tableFile).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-    std::unique_ptr<sqlite3, CloseDb> db(raw);
-    if (rc != SQLITE_OK)
-        fail(raw, tableFile);
-    exec(raw, tableFile, "BEGIN");
-    sqlite3_stmt* stmt = nullptr;
-    const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(quoted(def_.tableName), columns.join(u','), marks.join(u','))
-                               .toUtf8();
-    if (sqlite3_prepare_v2(raw, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
-        fail(raw, tableFile);
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(stmt, sqlite3_finalize);
+    sqlite::Connection db;
+    if (db.open(tableFile, sqlite::Connection::Flag::ReadWrite) != sqlite::Ok)
+        fail(db, tableFile);
+    exec(db, tableFile, QStringLiteral("BEGIN"));
+    sqlite::Statement insert(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                     .arg(quoted(def_.tableName), columns.join(u','), marks.join(u',')));
+    if (insert.code() != sqlite::Ok)
+        fail(db, tableFile);
 
     // The link of a number to its area, as the windows follow it.
     const int land = def_.fieldIndex(CollectionViews::linkFields().value(0));
@@ -151,7 +139,6 @@ TableCounts TableImporter::run(const QString& paradoxPath, const QString& tableF
     QSet<qint64> rowIds;
     rowIds.reserve(qsizetype(std::min<quint32>(table.header().recordCount, 1u << 22)));
     QList<QVariant> stored(def_.fields.size());
-    QList<QByteArray> utf8(def_.fields.size());
 
     table.forEachRecord([&](const uchar* record) {
         const qint64 row = ++counts.read;
@@ -214,24 +201,22 @@ TableCounts TableImporter::run(const QString& paradoxPath, const QString& tableF
             links_.insert(linkKey(stored[nationalId].toString(), stored[description].toString()));
         for (int i = 0; i < targets.size(); ++i) {
             const QVariant& v = stored[targets[i]];
-            if (!v.isValid()) {
-                sqlite3_bind_null(stmt, i + 1);
-            } else if (v.typeId() == QMetaType::LongLong) {
-                sqlite3_bind_int64(stmt, i + 1, v.toLongLong());
-            } else {
-                utf8[i] = v.toString().toUtf8();
-                sqlite3_bind_text(stmt, i + 1, utf8[i].constData(), int(utf8[i].size()), SQLITE_STATIC);
-            }
+            if (!v.isValid())
+                insert.bindNull(i + 1);
+            else if (v.typeId() == QMetaType::LongLong)
+                insert.bindInt(i + 1, v.toLongLong());
+            else
+                insert.bindText(i + 1, v.toString());
         }
-        if (sqlite3_step(stmt) != SQLITE_DONE)
-            fail(raw, tableFile);
-        sqlite3_reset(stmt);
+        if (insert.step() != sqlite::Done)
+            fail(db, tableFile);
+        insert.reset();
         ++counts.written;
         for (const QString& note : std::as_const(notes))
             report_ << note << "\n";
         return true;
     });
-    exec(raw, tableFile, "COMMIT");
+    exec(db, tableFile, QStringLiteral("COMMIT"));
     counts.warnings << table.warnings();
     return counts;
 }

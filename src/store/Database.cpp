@@ -12,20 +12,10 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace kvilbro {
-
-namespace {
-
-QString engineText(const char* text)
-{
-    return text ? QString::fromUtf8(text) : QString();
-}
-
-} // namespace
 
 // ---------------------------------------------------------------- Statement
 
@@ -38,25 +28,24 @@ Statement::Statement(Statement&& other) noexcept
 Statement::~Statement()
 {
     if (stmt_) {
-        sqlite3_reset(stmt_);
-        sqlite3_clear_bindings(stmt_);
+        stmt_->reset();
+        stmt_->clearBindings();
     }
 }
 
 void Statement::bindNull(int index)
 {
-    sqlite3_bind_null(stmt_, index);
+    stmt_->bindNull(index);
 }
 
 void Statement::bindInt(int index, qint64 value)
 {
-    sqlite3_bind_int64(stmt_, index, value);
+    stmt_->bindInt(index, value);
 }
 
 void Statement::bindText(int index, const QString& value)
 {
-    const QByteArray utf8 = value.toUtf8();
-    sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    stmt_->bindText(index, value);
 }
 
 void Statement::bind(int index, const QVariant& value)
@@ -73,13 +62,11 @@ void Statement::bind(int index, const QVariant& value)
         bindInt(index, value.toLongLong());
         return;
     case QMetaType::Double:
-        sqlite3_bind_double(stmt_, index, value.toDouble());
+        stmt_->bindDouble(index, value.toDouble());
         return;
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
-        sqlite3_bind_blob(stmt_, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    case QMetaType::QByteArray:
+        stmt_->bindBlob(index, value.toByteArray());
         return;
-    }
     default:
         bindText(index, value.toString());
     }
@@ -88,10 +75,10 @@ void Statement::bind(int index, const QVariant& value)
 bool Statement::step()
 {
     db_->startStep();
-    const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW)
+    const int rc = stmt_->step();
+    if (rc == sqlite::Row)
         return true;
-    if (rc == SQLITE_DONE)
+    if (rc == sqlite::Done)
         return false;
     db_->raise(table_, rc);
 }
@@ -104,46 +91,32 @@ void Statement::run()
 
 bool Statement::isNull(int column) const
 {
-    return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+    return stmt_->type(column) == sqlite::Type::Null;
 }
 
 bool Statement::isText(int column) const
 {
-    return sqlite3_column_type(stmt_, column) == SQLITE_TEXT;
+    return stmt_->type(column) == sqlite::Type::Text;
 }
 
 bool Statement::isInteger(int column) const
 {
-    return sqlite3_column_type(stmt_, column) == SQLITE_INTEGER;
+    return stmt_->type(column) == sqlite::Type::Integer;
 }
 
 qint64 Statement::columnInt(int column) const
 {
-    return sqlite3_column_int64(stmt_, column);
+    return stmt_->columnInt(column);
 }
 
 QString Statement::columnText(int column) const
 {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-    return QString::fromUtf8(text, sqlite3_column_bytes(stmt_, column));
+    return stmt_->columnText(column);
 }
 
 QVariant Statement::column(int column) const
 {
-    switch (sqlite3_column_type(stmt_, column)) {
-    case SQLITE_NULL:
-        return QVariant();
-    case SQLITE_INTEGER:
-        return QVariant(qint64(sqlite3_column_int64(stmt_, column)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt_, column));
-    case SQLITE_BLOB: {
-        const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
-        return QVariant(QByteArray(data, sqlite3_column_bytes(stmt_, column)));
-    }
-    default:
-        return QVariant(columnText(column));
-    }
+    return stmt_->column(column);
 }
 
 // ---------------------------------------------------------------- Database
@@ -240,13 +213,10 @@ Database::Database(const QString& directory, Access access)
         // pages of a few large areas keeps walking them free of file reads.
         exec(TableId::Numbers, QStringLiteral("PRAGMA main.cache_size=-32768"));
     } catch (...) {
-        for (sqlite3_stmt* stmt : std::as_const(cache_))
-            sqlite3_finalize(stmt);
         cache_.clear();
         // A refused file is left as it was: its journal is not moved into it.
-        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        sqlite3_close(db_);
-        db_ = nullptr;
+        db_.keepJournalOnClose();
+        db_.close();
         throw;
     }
     stepLimitMs_ = StepLimitMs;
@@ -254,31 +224,25 @@ Database::Database(const QString& directory, Access access)
 
 void Database::openConnection()
 {
-    const QByteArray mainUri = uri(TableId::Numbers).toUtf8();
-    const int flags = (readOnly_ && !lockingReader_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) |
-                      SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_URI;
-    const int rc = sqlite3_open_v2(mainUri.constData(), &db_, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString detail = engineText(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+    using Flag = sqlite::Connection::Flag;
+    const sqlite::Connection::Flags flags =
+        (readOnly_ && !lockingReader_ ? Flag::ReadOnly : Flag::ReadWrite) | Flag::FullMutex | Flag::Uri;
+    const int rc = db_.open(uri(TableId::Numbers), flags);
+    if (rc != sqlite::Ok) {
+        const QString detail = db_.isOpen() ? db_.errorText() : sqlite::codeText(rc);
         const QString message = describe(TableId::Numbers, rc, detail);
-        sqlite3_close(db_);
-        db_ = nullptr;
+        db_.close();
         throw Error(message, Error::Kind::Engine);
     }
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 2000);
+    db_.useExtendedCodes();
+    db_.setBusyTimeout(2000);
     // Nothing stored in a file may run: no triggers, no views, no functions
     // with side effects called from the schema, no writes to the schema itself.
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-    sqlite3_progress_handler(db_, 1000, &Database::onProgress, this);
-    if (lockingReader_ && sqlite3_exec(db_, "PRAGMA query_only=1", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        const QString message = describe(TableId::Numbers, sqlite3_errcode(db_), engineText(sqlite3_errmsg(db_)));
-        sqlite3_close(db_);
-        db_ = nullptr;
+    db_.refuseCodeInFiles();
+    db_.setProgressHandler(1000, &Database::onProgress, this);
+    if (lockingReader_ && db_.exec(QStringLiteral("PRAGMA query_only=1")) != sqlite::Ok) {
+        const QString message = describe(TableId::Numbers, db_.errorCode(), db_.errorText());
+        db_.close();
         throw Error(message, Error::Kind::Engine);
     }
 }
@@ -351,11 +315,9 @@ void Database::keepRowIdsUnique(const TableDef& def)
             exec(def.id, sql);
         exec(def.id, QStringLiteral("COMMIT"));
     } catch (...) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        db_.exec(QStringLiteral("ROLLBACK"));
         throw;
     }
-    for (sqlite3_stmt* stmt : std::as_const(cache_))
-        sqlite3_finalize(stmt);
     cache_.clear();
 }
 
@@ -388,23 +350,21 @@ void Database::requireUnchanged(TableId table) const
 
 void Database::checkpoint()
 {
-    if (readOnly_ || !db_)
+    if (readOnly_ || !db_.isOpen())
         return;
     std::unique_lock lock(mutex_);
     startStep();
     // A reader (the table tool) may hold the journal for a moment; then the
     // rows move at the next idle moment instead.
     for (const TableDef* def : TableDef::all())
-        sqlite3_wal_checkpoint_v2(db_, def->schemaName.toUtf8().constData(), SQLITE_CHECKPOINT_TRUNCATE, nullptr,
-                                  nullptr);
+        db_.checkpoint(def->schemaName);
 }
 
 Database::~Database()
 {
     checkpoint();
-    for (sqlite3_stmt* stmt : std::as_const(cache_))
-        sqlite3_finalize(stmt);
-    sqlite3_close(db_);
+    cache_.clear();
+    db_.close();
 }
 
 QString Database::filePath(TableId table) const
@@ -436,34 +396,30 @@ bool Database::isCollectionFile(const QString& path) const
 
 void Database::setBusyTimeout(int milliseconds)
 {
-    sqlite3_busy_timeout(db_, milliseconds);
+    db_.setBusyTimeout(milliseconds);
 }
 
 qint64 Database::lastInsertRowId() const
 {
-    return sqlite3_last_insert_rowid(db_);
+    return db_.lastInsertRowId();
 }
 
 int Database::changesOfLastStatement() const
 {
-    return sqlite3_changes(db_);
+    return db_.changes();
 }
 
 Statement Database::prepare(TableId table, const QString& sql)
 {
     std::unique_lock lock(mutex_);
-    sqlite3_stmt* stmt = cache_.value(sql, nullptr);
-    if (!stmt) {
-        const QByteArray utf8 = sql.toUtf8();
-        const int rc =
-            sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(stmt);
-            raise(table, rc);
-        }
-        cache_.insert(sql, stmt);
+    auto cached = cache_.find(sql);
+    if (cached == cache_.end()) {
+        sqlite::Statement stmt(db_, sql, sqlite::Statement::Lifetime::Persistent);
+        if (stmt.code() != sqlite::Ok)
+            raise(table, stmt.code());
+        cached = cache_.emplace(sql, std::move(stmt)).first;
     }
-    return Statement(*this, table, stmt, std::move(lock));
+    return Statement(*this, table, cached->second, std::move(lock));
 }
 
 void Database::exec(TableId table, const QString& sql)
@@ -499,7 +455,7 @@ QString Database::describe(TableId table, int code, const QString& detail) const
 
 void Database::raise(TableId table, int code) const
 {
-    throw Error(describe(table, code, engineText(sqlite3_errmsg(db_))), Error::Kind::Engine);
+    throw Error(describe(table, code, db_.errorText()), Error::Kind::Engine);
 }
 
 } // namespace kvilbro

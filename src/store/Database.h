@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Sqlite.h"
 #include "TableDef.h"
 
 #include <QHash>
@@ -11,9 +12,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
-
-struct sqlite3;
-struct sqlite3_stmt;
+#include <unordered_map>
 
 namespace kvilbro {
 
@@ -24,8 +23,8 @@ class Database;
 // goes out of scope, so no read transaction outlives its use.
 class Statement {
 public:
-    Statement(Database& db, TableId table, sqlite3_stmt* stmt, std::unique_lock<QRecursiveMutex> lock)
-        : db_(&db), table_(table), stmt_(stmt), lock_(std::move(lock))
+    Statement(Database& db, TableId table, sqlite::Statement& stmt, std::unique_lock<QRecursiveMutex> lock)
+        : db_(&db), table_(table), stmt_(&stmt), lock_(std::move(lock))
     {
     }
     Statement(Statement&& other) noexcept;
@@ -54,7 +53,7 @@ public:
 private:
     Database* db_;
     TableId table_;
-    sqlite3_stmt* stmt_;
+    sqlite::Statement* stmt_;
     std::unique_lock<QRecursiveMutex> lock_;
 };
 
@@ -148,8 +147,9 @@ private:
     std::array<bool, TableCount> immutable_{};
     std::atomic<qint64> stepStarted_{0};
     qint64 stepLimitMs_ = 0;
-    sqlite3* db_ = nullptr;
-    QHash<QString, sqlite3_stmt*> cache_;
+    sqlite::Connection db_;
+    // Declared after the connection, so every statement is finalized before it closes.
+    std::unordered_map<QString, sqlite::Statement> cache_;
     // The modal preview reads its own views on a worker thread while the main
     // window may repaint; the cache and the connection are used under this lock.
     mutable QRecursiveMutex mutex_;

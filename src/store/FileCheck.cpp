@@ -1,14 +1,13 @@
 #include "FileCheck.h"
 
 #include "Error.h"
+#include "Sqlite.h"
 #include "StoreMessages.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QtEndian>
-
-#include <sqlite3.h>
 
 #include <cerrno>
 #include <limits>
@@ -21,46 +20,36 @@ namespace {
 // A statement of the check; a failure to prepare or step is a fault in itself.
 class Query {
 public:
-    Query(sqlite3* db, const QString& sql) : db_(db)
+    Query(sqlite::Connection& db, const QString& sql) : db_(db), stmt_(db, sql), code_(stmt_.code())
     {
-        const QByteArray utf8 = sql.toUtf8();
-        code_ = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt_, nullptr);
-        if (code_ != SQLITE_OK)
-            error_ = QString::fromUtf8(sqlite3_errmsg(db));
+        if (code_ != sqlite::Ok)
+            error_ = db.errorText();
     }
-    ~Query() { sqlite3_finalize(stmt_); }
-    Query(const Query&) = delete;
-    Query& operator=(const Query&) = delete;
 
     bool next()
     {
-        if (!stmt_ || !error_.isEmpty())
+        if (!stmt_.isValid() || !error_.isEmpty())
             return false;
-        const int rc = sqlite3_step(stmt_);
-        if (rc == SQLITE_ROW)
+        const int rc = stmt_.step();
+        if (rc == sqlite::Row)
             return true;
-        if (rc != SQLITE_DONE) {
+        if (rc != sqlite::Done) {
             code_ = rc;
-            error_ = QString::fromUtf8(sqlite3_errmsg(db_));
+            error_ = db_.errorText();
         }
         return false;
     }
-    QString text(int column) const
-    {
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column)),
-                                 sqlite3_column_bytes(stmt_, column));
-    }
-    qint64 integer(int column) const { return sqlite3_column_int64(stmt_, column); }
-    int type(int column) const { return sqlite3_column_type(stmt_, column); }
+    QString text(int column) const { return stmt_.columnText(column); }
+    qint64 integer(int column) const { return stmt_.columnInt(column); }
     const QString& error() const { return error_; }
-    // The engine's code of the error; SQLITE_OK when there is none.
+    // The engine's code of the error; Ok when there is none.
     int code() const { return code_; }
 
 private:
-    sqlite3* db_;
-    sqlite3_stmt* stmt_ = nullptr;
+    sqlite::Connection& db_;
+    sqlite::Statement stmt_;
     QString error_;
-    int code_ = SQLITE_OK;
+    int code_ = sqlite::Ok;
 };
 
 QString expectedType(FieldKind kind)
@@ -70,7 +59,7 @@ QString expectedType(FieldKind kind)
 
 } // namespace
 
-QStringList schemaFaults(sqlite3* db, const QString& schema, const TableDef& def, const QString& file)
+QStringList schemaFaults(sqlite::Connection& db, const QString& schema, const TableDef& def, const QString& file)
 {
     QStringList faults;
     auto fault = [&](const QString& what) { faults << QStringLiteral("Tabelfilen %1 %2").arg(file, what); };
@@ -131,33 +120,28 @@ QStringList schemaFaults(sqlite3* db, const QString& schema, const TableDef& def
         if (!columns.error().isEmpty())
             return {QStringLiteral("Tabelfilen %1 kan ikke læses (%2).").arg(file, columns.error())};
     }
-    const QByteArray schemaName = schema.toUtf8();
-    const QByteArray tableName = def.tableName.toUtf8();
     for (const FieldDef& field : def.fields) {
         if (!seen.contains(field.name)) {
             fault(QStringLiteral("mangler feltet '%1'.").arg(field.name));
             continue;
         }
-        const char* type = nullptr;
-        const char* collation = nullptr;
-        int notNull = 0, primaryKey = 0, autoIncrement = 0;
-        const QByteArray column = field.name.toUtf8();
-        if (sqlite3_table_column_metadata(db, schemaName.constData(), tableName.constData(), column.constData(), &type,
-                                          &collation, &notNull, &primaryKey, &autoIncrement) != SQLITE_OK) {
-            fault(QStringLiteral("kan ikke læses (%1).").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+        const std::optional<sqlite::ColumnInfo> info = db.columnInfo(schema, def.tableName, field.name);
+        if (!info) {
+            fault(QStringLiteral("kan ikke læses (%1).").arg(db.errorText()));
             continue;
         }
-        const QString declared = QString::fromUtf8(type ? type : "");
+        const QString& declared = info->declaredType;
         const bool rowId = field.kind == FieldKind::RowId;
-        if (declared.compare(expectedType(field.kind), Qt::CaseInsensitive) != 0 || bool(primaryKey) != rowId) {
+        if (declared.compare(expectedType(field.kind), Qt::CaseInsensitive) != 0 || info->primaryKey != rowId) {
             fault(QStringLiteral("har en forkert type for feltet '%1': %2%3, ikke %4%5.")
                       .arg(field.name, declared.isEmpty() ? QStringLiteral("(ingen)") : declared,
-                           primaryKey ? QStringLiteral(" PRIMARY KEY") : QString(), expectedType(field.kind),
+                           info->primaryKey ? QStringLiteral(" PRIMARY KEY") : QString(), expectedType(field.kind),
                            rowId ? QStringLiteral(" PRIMARY KEY") : QString()));
         }
-        if (QString::fromUtf8(collation ? collation : "BINARY").compare(QLatin1String("BINARY"), Qt::CaseInsensitive))
+        const QString collation = info->collation.isNull() ? QStringLiteral("BINARY") : info->collation;
+        if (collation.compare(QLatin1String("BINARY"), Qt::CaseInsensitive))
             fault(QStringLiteral("sammenligner feltet '%1' med %2 i stedet for tegn for tegn.")
-                      .arg(field.name, QString::fromUtf8(collation)));
+                      .arg(field.name, collation));
     }
 
     // Indexes: plain, over the table's fields, compared byte for byte. A
@@ -186,7 +170,7 @@ QStringList schemaFaults(sqlite3* db, const QString& schema, const TableDef& def
     return faults;
 }
 
-QStringList damage(sqlite3* db, const QString& schema, const QString& file, bool thorough)
+QStringList damage(sqlite::Connection& db, const QString& schema, const QString& file, bool thorough)
 {
     Query check(db,
                 QStringLiteral("PRAGMA %1.%2(100)")
@@ -200,12 +184,13 @@ QStringList damage(sqlite3* db, const QString& schema, const QString& file, bool
         return faults;
     // Only the engine's word for damage calls a file damaged: a file in use,
     // a full disk or a failed read says so instead.
-    const int code = check.code() & 0xff;
-    const int systemError = sqlite3_system_errno(db);
-    if (code == SQLITE_FULL ||
-        (code == SQLITE_IOERR && (systemError == ENOSPC || systemError == EDQUOT || systemError == EFBIG)))
+    const int code = sqlite::primary(check.code());
+    const int systemError = db.systemError();
+    if (code == sqlite::Full ||
+        (code == sqlite::InputOutput && (systemError == ENOSPC || systemError == EDQUOT || systemError == EFBIG)))
         faults << storemessages::noRoomToOpen(file);
-    else if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_ERROR || code == SQLITE_FORMAT)
+    else if (code == sqlite::Corrupt || code == sqlite::NotADatabase || code == sqlite::GeneralError ||
+             code == sqlite::Format)
         faults << QStringLiteral("Filen %1 er ikke en tabelfil fra dette program, eller den er beskadiget (%2).")
                       .arg(file, check.error());
     else
@@ -213,7 +198,8 @@ QStringList damage(sqlite3* db, const QString& schema, const QString& file, bool
     return faults;
 }
 
-QStringList dataFaults(sqlite3* db, const QString& schema, const TableDef& def, const QString& file, int limit)
+QStringList dataFaults(sqlite::Connection& db, const QString& schema, const TableDef& def, const QString& file,
+                       int limit)
 {
     QStringList faults;
     const QString rowId = quoted(def.fields[def.rowIdField].name);
@@ -289,13 +275,11 @@ void refuseUnfinishedImport(const QString& folder)
                     Error::Kind::Engine);
 }
 
-bool rowIdsNeverReused(sqlite3* db, const QString& schema, const TableDef& def)
+bool rowIdsNeverReused(sqlite::Connection& db, const QString& schema, const TableDef& def)
 {
-    int notNull = 0, primaryKey = 0, autoIncrement = 0;
-    const QByteArray s = schema.toUtf8(), t = def.tableName.toUtf8(), c = def.fields[def.rowIdField].name.toUtf8();
-    return sqlite3_table_column_metadata(db, s.constData(), t.constData(), c.constData(), nullptr, nullptr, &notNull,
-                                         &primaryKey, &autoIncrement) == SQLITE_OK &&
-           autoIncrement != 0;
+    const std::optional<sqlite::ColumnInfo> info =
+        db.columnInfo(schema, def.tableName, def.fields[def.rowIdField].name);
+    return info && info->autoIncrement;
 }
 
 } // namespace kvilbro::filecheck

@@ -4,7 +4,9 @@
 
 #include <QStringList>
 
-struct sqlite3;
+namespace kvilbro::sqlite {
+class Connection;
+}
 
 namespace kvilbro::filecheck {
 
@@ -17,15 +19,16 @@ namespace kvilbro::filecheck {
 // comparison on every field, plain indexes over its fields, and nothing else
 // that could run when a row is read or written: no triggers, views or
 // virtual tables, no other tables.
-QStringList schemaFaults(sqlite3* db, const QString& schema, const TableDef& def, const QString& file);
+QStringList schemaFaults(sqlite::Connection& db, const QString& schema, const TableDef& def, const QString& file);
 
 // Damaged pages or indexes: PRAGMA quick_check, or the slower integrity_check
 // with `thorough`.
-QStringList damage(sqlite3* db, const QString& schema, const QString& file, bool thorough = false);
+QStringList damage(sqlite::Connection& db, const QString& schema, const QString& file, bool thorough = false);
 
 // Values the program cannot show or keep: a `Nummer` that is no whole number
 // in range, texts longer than their field. One line per row, at most `limit` lines.
-QStringList dataFaults(sqlite3* db, const QString& schema, const TableDef& def, const QString& file, int limit = 100);
+QStringList dataFaults(sqlite::Connection& db, const QString& schema, const TableDef& def, const QString& file,
+                       int limit = 100);
 
 // Whether the file at `path` starts as a Paradox data table does: the table
 // files of an old collection, kept under the same names.
@@ -42,6 +45,6 @@ void refuseUnfinishedImport(const QString& folder);
 
 // Whether the row id field counts up for ever (AUTOINCREMENT), so that a
 // deleted row's id is never given to a new row.
-bool rowIdsNeverReused(sqlite3* db, const QString& schema, const TableDef& def);
+bool rowIdsNeverReused(sqlite::Connection& db, const QString& schema, const TableDef& def);
 
 } // namespace kvilbro::filecheck

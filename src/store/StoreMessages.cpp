@@ -1,6 +1,6 @@
 #include "StoreMessages.h"
 
-#include <sqlite3.h>
+#include "Sqlite.h"
 
 namespace kvilbro::storemessages {
 
@@ -51,32 +51,32 @@ QString noIndexForOrder(const QString& file, const QString& order)
 
 QString engineFailure(int sqliteCode, const QString& file, const QString& detail)
 {
-    switch (sqliteCode & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
+    switch (sqlite::primary(sqliteCode)) {
+    case sqlite::Busy:
+    case sqlite::Locked:
         return QStringLiteral("Tabelfilen %1 er låst af et andet program. Luk det program og prøv igen.").arg(file);
-    case SQLITE_READONLY:
+    case sqlite::ReadOnly:
         return QStringLiteral("Tabelfilen %1 er skrivebeskyttet, så ændringen blev ikke gemt. "
                               "Kontrollér at filen og dens mappe må skrives.")
             .arg(file);
-    case SQLITE_FULL:
+    case sqlite::Full:
         return QStringLiteral("Disken er fuld, så ændringen i tabelfilen %1 blev ikke gemt. "
                               "Gør plads på disken og prøv igen.")
             .arg(file);
-    case SQLITE_CORRUPT:
+    case sqlite::Corrupt:
         return QStringLiteral("Tabelfilen %1 er beskadiget (%2). Hent den fra en sikkerhedskopi.").arg(file, detail);
-    case SQLITE_NOTADB:
+    case sqlite::NotADatabase:
         return QStringLiteral("Filen %1 er ikke en tabelfil fra dette program, eller den er beskadiget.").arg(file);
-    case SQLITE_CANTOPEN:
+    case sqlite::CannotOpen:
         return QStringLiteral("Tabelfilen %1 kan ikke åbnes (%2).").arg(file, detail);
-    case SQLITE_IOERR:
+    case sqlite::InputOutput:
         return QStringLiteral("Læsning eller skrivning af tabelfilen %1 mislykkedes (%2).").arg(file, detail);
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
+    case sqlite::Permission:
+    case sqlite::Authorization:
         return QStringLiteral("Adgang til tabelfilen %1 blev nægtet.").arg(file);
-    case SQLITE_CONSTRAINT:
+    case sqlite::Constraint:
         return QStringLiteral("Nøgleovertrædelse i tabelfilen %1 (%2).").arg(file, detail);
-    case SQLITE_NOMEM:
+    case sqlite::NoMemory:
         return QStringLiteral("Der er ikke hukommelse nok til at arbejde med tabelfilen %1.").arg(file);
     default:
         break;

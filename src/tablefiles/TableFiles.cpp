@@ -4,6 +4,7 @@
 #include "DemoPictures.h"
 #include "Error.h"
 #include "FileCheck.h"
+#include "Sqlite.h"
 #include "TableDef.h"
 
 #include <QDate>
@@ -12,109 +13,91 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include <sqlite3.h>
-
-#include <memory>
-
 namespace kvilbro::tablefiles {
 
 namespace {
 
-struct CloseDb {
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-using Db = std::unique_ptr<sqlite3, CloseDb>;
+using sqlite::Connection;
+using Flag = sqlite::Connection::Flag;
 
 QString pathIn(const QString& dir, const TableDef& def)
 {
     return QDir(dir.isEmpty() ? QStringLiteral(".") : dir).filePath(def.fileName);
 }
 
-[[noreturn]] void fail(sqlite3* db, const QString& file)
+[[noreturn]] void fail(const Connection& db, const QString& file)
 {
-    throw Error(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), QString::fromUtf8(sqlite3_errmsg(db))),
-                Error::Kind::Engine);
+    throw Error(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), db.errorText()), Error::Kind::Engine);
 }
 
-Db openFile(const QString& file, int flags)
+Connection openFile(const QString& file, Connection::Flags flags)
 {
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, flags, nullptr);
-    Db db(raw);
-    if (rc != SQLITE_OK)
-        fail(db.get(), file);
-    sqlite3_extended_result_codes(db.get(), 1);
-    sqlite3_busy_timeout(db.get(), 2000);
+    Connection db;
+    if (db.open(file, flags) != sqlite::Ok)
+        fail(db, file);
+    db.useExtendedCodes();
+    db.setBusyTimeout(2000);
     return db;
 }
 
-void exec(sqlite3* db, const QString& file, const QString& sql)
+void exec(Connection& db, const QString& file, const QString& sql)
 {
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (db.exec(sql) != sqlite::Ok)
         fail(db, file);
 }
 
 // Runs one statement with text parameters (empty text is stored as NULL).
 class Insert {
 public:
-    Insert(sqlite3* db, const QString& file, const QString& sql) : db_(db), file_(file)
+    Insert(Connection& db, const QString& file, const QString& sql) : db_(db), file_(file), stmt_(db, sql)
     {
-        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt_, nullptr) != SQLITE_OK)
+        if (stmt_.code() != sqlite::Ok)
             fail(db, file);
     }
-    ~Insert() { sqlite3_finalize(stmt_); }
-    Insert(const Insert&) = delete;
-    Insert& operator=(const Insert&) = delete;
 
     Insert& text(int i, const QString& v)
     {
-        if (v.isEmpty()) {
-            sqlite3_bind_null(stmt_, i);
-        } else {
-            const QByteArray utf8 = v.toUtf8();
-            sqlite3_bind_text(stmt_, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-        }
+        if (v.isEmpty())
+            stmt_.bindNull(i);
+        else
+            stmt_.bindText(i, v);
         return *this;
     }
     Insert& integer(int i, qint64 v)
     {
-        sqlite3_bind_int64(stmt_, i, v);
+        stmt_.bindInt(i, v);
         return *this;
     }
     void run()
     {
-        if (sqlite3_step(stmt_) != SQLITE_DONE)
+        if (stmt_.step() != sqlite::Done)
             fail(db_, file_);
-        sqlite3_reset(stmt_);
-        sqlite3_clear_bindings(stmt_);
+        stmt_.reset();
+        stmt_.clearBindings();
     }
 
 private:
-    sqlite3* db_;
+    Connection& db_;
     QString file_;
-    sqlite3_stmt* stmt_ = nullptr;
+    sqlite::Statement stmt_;
 };
 
-// Whether an index with exactly these fields, in order, exists on the table.
-bool hasIndex(sqlite3* db, const QString& table, const QStringList& fields)
+// The values of one column of what `sql` gives; none when it fails.
+QStringList columnOf(Connection& db, const QString& sql, int column)
 {
-    QStringList names;
-    sqlite3_stmt* stmt = nullptr;
-    const QByteArray list = QStringLiteral("PRAGMA index_list(%1)").arg(quoted(table)).toUtf8();
-    if (sqlite3_prepare_v2(db, list.constData(), -1, &stmt, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
-    }
-    sqlite3_finalize(stmt);
-    for (const QString& name : std::as_const(names)) {
-        QStringList columns;
-        const QByteArray info = QStringLiteral("PRAGMA index_info(%1)").arg(quoted(name)).toUtf8();
-        if (sqlite3_prepare_v2(db, info.constData(), -1, &stmt, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(stmt) == SQLITE_ROW)
-                columns << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)));
-        }
-        sqlite3_finalize(stmt);
-        if (columns == fields)
+    QStringList values;
+    sqlite::Statement stmt(db, sql);
+    while (stmt.step() == sqlite::Row)
+        values << stmt.columnText(column);
+    return values;
+}
+
+// Whether an index with exactly these fields, in order, exists on the table.
+bool hasIndex(Connection& db, const QString& table, const QStringList& fields)
+{
+    const QStringList names = columnOf(db, QStringLiteral("PRAGMA index_list(%1)").arg(quoted(table)), 1);
+    for (const QString& name : names) {
+        if (columnOf(db, QStringLiteral("PRAGMA index_info(%1)").arg(quoted(name)), 2) == fields)
             return true;
     }
     return false;
@@ -138,13 +121,13 @@ void create(const QString& dir)
     }
     for (const TableDef* def : TableDef::all()) {
         const QString file = pathIn(dir, *def);
-        Db db = openFile(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        exec(db.get(), file, QStringLiteral("PRAGMA journal_mode=WAL"));
-        exec(db.get(), file, QStringLiteral("BEGIN"));
-        exec(db.get(), file, def->createTableSql());
+        Connection db = openFile(file, Flag::ReadWrite | Flag::Create);
+        exec(db, file, QStringLiteral("PRAGMA journal_mode=WAL"));
+        exec(db, file, QStringLiteral("BEGIN"));
+        exec(db, file, def->createTableSql());
         for (const QString& sql : def->createIndexSql())
-            exec(db.get(), file, sql);
-        exec(db.get(), file, QStringLiteral("COMMIT"));
+            exec(db, file, sql);
+        exec(db, file, QStringLiteral("COMMIT"));
     }
     writeStartFiles(dir);
 }
@@ -172,7 +155,7 @@ void writeCollector(const QString& dir, const Collector& c)
         throw Error(QStringLiteral("'%1' is not a date of the form YYYY-MM-DD.").arg(*c.date));
     // Not while the program (or another tool) writes the collection.
     const auto lock = CollectionLock::acquireToWrite(QFileInfo(file).absolutePath());
-    Db db = openFile(file, SQLITE_OPEN_READWRITE);
+    Connection db = openFile(file, Flag::ReadWrite);
     const QString table = quoted(def.tableName);
     const std::pair<const char*, const std::optional<QString>*> fields[] = {
         {"Brugernavn", &c.name}, {"Adresse", &c.address}, {"By", &c.town},
@@ -184,8 +167,8 @@ void writeCollector(const QString& dir, const Collector& c)
         values << (*value ? QStringLiteral("?%1").arg(values.size() + 1)
                           : QStringLiteral("(SELECT %1 FROM %2 ORDER BY rowid LIMIT 1)").arg(names.last(), table));
     }
-    exec(db.get(), file, QStringLiteral("BEGIN IMMEDIATE"));
-    Insert insert(db.get(), file,
+    exec(db, file, QStringLiteral("BEGIN IMMEDIATE"));
+    Insert insert(db, file,
                   QStringLiteral("INSERT INTO %1 (%2) SELECT %3").arg(table, names.join(u','), values.join(u',')));
     int index = 0;
     for (const auto& [name, value] : fields) {
@@ -194,9 +177,8 @@ void writeCollector(const QString& dir, const Collector& c)
             insert.text(index, **value);
     }
     insert.run();
-    exec(db.get(), file,
-         QStringLiteral("DELETE FROM %1 WHERE rowid <> %2").arg(table).arg(sqlite3_last_insert_rowid(db.get())));
-    exec(db.get(), file, QStringLiteral("COMMIT"));
+    exec(db, file, QStringLiteral("DELETE FROM %1 WHERE rowid <> %2").arg(table).arg(db.lastInsertRowId()));
+    exec(db, file, QStringLiteral("COMMIT"));
     writeStartFiles(QFileInfo(file).absolutePath());
 }
 
@@ -222,8 +204,8 @@ void writeDemo(const QString& dir, const QString& finalDir)
         {QStringLiteral("IS"), QStringLiteral("Island, ønskeliste"), 0},
     };
     {
-        Db db = openFile(areasFile, SQLITE_OPEN_READWRITE);
-        Insert insert(db.get(), areasFile,
+        Connection db = openFile(areasFile, Flag::ReadWrite);
+        Insert insert(db, areasFile,
                       QStringLiteral("INSERT INTO %1 (\"National ID\",\"Beskrivelse\") VALUES (?1,?2)")
                           .arg(quoted(areas.tableName)));
         for (const Area& a : list)
@@ -235,9 +217,9 @@ void writeDemo(const QString& dir, const QString& finalDir)
     const QHash<QString, QString> pictures =
         writeDemoPictures(dir, numbers.fields[numbers.fieldIndex(u"Billede")].width, finalDir);
     const QString numbersFile = pathIn(dir, numbers);
-    Db db = openFile(numbersFile, SQLITE_OPEN_READWRITE);
-    exec(db.get(), numbersFile, QStringLiteral("BEGIN"));
-    Insert insert(db.get(), numbersFile,
+    Connection db = openFile(numbersFile, Flag::ReadWrite);
+    exec(db, numbersFile, QStringLiteral("BEGIN"));
+    Insert insert(db, numbersFile,
                   QStringLiteral("INSERT INTO %1 (\"Land\",\"Stamoplysning\",\"Nummer\",\"Type\",\"***\",\"*\",\"O\","
                                  "\"Bemærkning\",\"Billede\") VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9)")
                       .arg(quoted(numbers.tableName)));
@@ -276,7 +258,7 @@ void writeDemo(const QString& dir, const QString& finalDir)
             }
         }
     }
-    exec(db.get(), numbersFile, QStringLiteral("COMMIT"));
+    exec(db, numbersFile, QStringLiteral("COMMIT"));
 }
 
 QStringList check(const QString& dir)
@@ -294,26 +276,21 @@ QStringList check(const QString& dir)
             faults << QStringLiteral("%1: the file is missing.").arg(name);
             continue;
         }
-        sqlite3* raw = nullptr;
-        const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
-        Db db(raw);
-        if (rc != SQLITE_OK) {
-            faults << QStringLiteral("%1: cannot be opened (%2).").arg(name, QString::fromUtf8(sqlite3_errmsg(raw)));
+        Connection db;
+        if (db.open(file, Flag::ReadOnly) != sqlite::Ok) {
+            faults << QStringLiteral("%1: cannot be opened (%2).").arg(name, db.errorText());
             continue;
         }
         // The program's own checks, on a connection where nothing in the file can run.
-        sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-        sqlite3_db_config(db.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-        sqlite3_db_config(db.get(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
-        sqlite3_db_config(db.get(), SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+        db.refuseCodeInFiles();
         const QString main = QStringLiteral("main");
-        QStringList found = filecheck::damage(db.get(), main, name, true);
+        QStringList found = filecheck::damage(db, main, name, true);
         if (found.isEmpty())
-            found = filecheck::schemaFaults(db.get(), main, *def, name);
+            found = filecheck::schemaFaults(db, main, *def, name);
         if (found.isEmpty()) {
-            found = filecheck::dataFaults(db.get(), main, *def, name);
+            found = filecheck::dataFaults(db, main, *def, name);
             for (const IndexDef& index : def->indexes) {
-                if (!hasIndex(db.get(), def->tableName, index.fields))
+                if (!hasIndex(db, def->tableName, index.fields))
                     found << QStringLiteral("%1: the index on (%2) is missing.")
                                  .arg(name, index.fields.join(QStringLiteral(", ")));
             }
