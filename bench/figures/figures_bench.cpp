@@ -4,6 +4,7 @@
 #include "CollectionFigures.h"
 #include "Database.h"
 #include "FigureCommands.h"
+#include "Snapshot.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,7 +59,7 @@ void BM_StatsOnOpenCollection(benchmark::State& state)
 {
     Database db(bench::halfMillionNumbers(), Database::Access::ReadOnly);
     for (auto _ : state) {
-        const figures::Snapshot snapshot(db);
+        const Snapshot snapshot(db);
         benchmark::DoNotOptimize(figures::tally(db).total.numbers);
     }
 }

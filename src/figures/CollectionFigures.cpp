@@ -69,20 +69,6 @@ QString areaTitle(const Area& area)
     return id.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, id);
 }
 
-Snapshot::Snapshot(Database& db) : db_(db)
-{
-    db_.exec(TableId::Numbers, QStringLiteral("BEGIN"));
-}
-
-Snapshot::~Snapshot()
-{
-    try {
-        db_.exec(TableId::Numbers, QStringLiteral("COMMIT"));
-    } catch (const Error&) {
-        // Nothing was written; ending the read cannot lose anything.
-    }
-}
-
 QList<Area> readAreas(Database& db)
 {
     QList<Area> areas;

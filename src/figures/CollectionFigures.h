@@ -27,19 +27,7 @@ struct Area {
 // "Danmark (DK)"; the name alone for an area without an ID.
 QString areaTitle(const Area& area);
 
-// Holds one read transaction, so that every statement inside reads the
-// collection as it was at one moment, whatever the program writes meanwhile.
-// The functions below read within the caller's snapshot.
-class Snapshot {
-public:
-    explicit Snapshot(Database& db);
-    ~Snapshot();
-    Snapshot(const Snapshot&) = delete;
-    Snapshot& operator=(const Snapshot&) = delete;
-
-private:
-    Database& db_;
-};
+// The functions below read within the caller's Snapshot.
 
 // Every area in the main window's order.
 QList<Area> readAreas(Database& db);

@@ -4,6 +4,7 @@
 #include "CollectionFigures.h"
 #include "Database.h"
 #include "FigureCommands.h"
+#include "Snapshot.h"
 #include "ToolRun.h"
 #include "WantList.h"
 
@@ -325,7 +326,7 @@ private slots:
         c.exec("UPDATE stm2manc SET \"Nummer\" = '12x' WHERE \"Nummer\" = 13");
         c.closeConnections();
         Database db(c.path(), Database::Access::ReadOnly);
-        const figures::Snapshot snapshot(db);
+        const Snapshot snapshot(db);
         const QList<figures::Area> areas = figures::readAreas(db);
         QCOMPARE(areas.size(), 12);
         const auto text = [](const QList<figures::AreaWants>& wants) {

@@ -7,6 +7,7 @@
 #include "FigureFormats.h"
 #include "OfferFile.h"
 #include "OfferMatch.h"
+#include "Snapshot.h"
 
 #include <QCommandLineParser>
 
