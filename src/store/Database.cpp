@@ -329,7 +329,9 @@ qint64 Database::nowMs()
 int Database::onProgress(void* self)
 {
     auto* db = static_cast<Database*>(self);
-    return nowMs() - db->stepStarted_.load(std::memory_order_relaxed) > db->stepLimitMs_ ? 1 : 0;
+    return nowMs() - db->stepStarted_.load(std::memory_order_relaxed) > db->stepLimitMs_.load(std::memory_order_relaxed)
+               ? 1
+               : 0;
 }
 
 void Database::requireWritable() const

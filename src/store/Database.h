@@ -121,6 +121,9 @@ public:
 
     // Called by Statement before each step: every statement gets the same time limit.
     void startStep() { stepStarted_.store(nowMs(), std::memory_order_relaxed); }
+    // How long a statement may run before the engine interrupts it; 20 s once
+    // the files are open. Tests shorten it.
+    void setStepLimit(qint64 milliseconds) { stepLimitMs_.store(milliseconds, std::memory_order_relaxed); }
 
 private:
     static int index(TableId table) { return int(table); }
@@ -146,7 +149,7 @@ private:
     bool lockingReader_ = false;
     std::array<bool, TableCount> immutable_{};
     std::atomic<qint64> stepStarted_{0};
-    qint64 stepLimitMs_ = 0;
+    std::atomic<qint64> stepLimitMs_{0};
     sqlite::Connection db_;
     // Declared after the connection, so every statement is finalized before it closes.
     std::unordered_map<QString, sqlite::Statement> cache_;

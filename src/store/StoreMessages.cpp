@@ -78,6 +78,10 @@ QString engineFailure(int sqliteCode, const QString& file, const QString& detail
         return QStringLiteral("Nøgleovertrædelse i tabelfilen %1 (%2).").arg(file, detail);
     case sqlite::NoMemory:
         return QStringLiteral("Der er ikke hukommelse nok til at arbejde med tabelfilen %1.").arg(file);
+    case sqlite::Interrupted:
+        // Only the time limit on every statement interrupts one; the engine
+        // itself says no more than "interrupted".
+        return tooSlow(file);
     default:
         break;
     }

@@ -113,6 +113,23 @@ private slots:
                  qPrintable(message));
     }
 
+    void statementPastItsTimeLimit()
+    {
+        Collection c;
+        Database db(c.path());
+        db.setStepLimit(0);
+        QString message;
+        try {
+            // Far more rows than any limit lets it count.
+            db.exec(TableId::Numbers, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                                     "WHERE i < 1000000000) SELECT count(*) FROM n"));
+        } catch (const Error& e) {
+            message = e.message();
+        }
+        QVERIFY2(message.contains(QStringLiteral("tog for lang tid")) && message.contains(QLatin1String("stm2manc.DB")),
+                 qPrintable(message));
+    }
+
     void lockedByAnotherProgram()
     {
         Collection c;
