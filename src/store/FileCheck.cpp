@@ -98,7 +98,7 @@ QStringList schemaFaults(sqlite::Connection& db, const QString& schema, const Ta
             return {QStringLiteral("Tabelfilen %1 kan ikke læses (%2).").arg(file, objects.error())};
     }
     if (!tableFound) {
-        faults.prepend(QStringLiteral("Tabelfilen %1 indeholder ikke tabellen %2.").arg(file, def.tableName));
+        faults.prepend(storemessages::noTable(file, def.tableName));
         return faults;
     }
 
@@ -122,7 +122,7 @@ QStringList schemaFaults(sqlite::Connection& db, const QString& schema, const Ta
     }
     for (const FieldDef& field : def.fields) {
         if (!seen.contains(field.name)) {
-            fault(QStringLiteral("mangler feltet '%1'.").arg(field.name));
+            faults << storemessages::missingField(file, field.name);
             continue;
         }
         const std::optional<sqlite::ColumnInfo> info = db.columnInfo(schema, def.tableName, field.name);

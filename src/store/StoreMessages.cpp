@@ -38,12 +38,6 @@ QString missingField(const QString& file, const QString& field)
     return QStringLiteral("Tabelfilen %1 mangler feltet '%2'.").arg(file, field);
 }
 
-QString wrongFieldType(const QString& field, const QString& file, const QString& type)
-{
-    return QStringLiteral("Feltet '%1' i tabelfilen %2 har en forkert type (%3).")
-        .arg(field, file, type.isEmpty() ? QStringLiteral("ingen") : type);
-}
-
 QString noIndexForOrder(const QString& file, const QString& order)
 {
     return QStringLiteral("Tabelfilen %1 har intet indeks til rækkefølgen %2, så den kan ikke åbnes.").arg(file, order);

@@ -11,7 +11,6 @@ QString paradoxTable(const QString& path);
 QString unfinishedImport(const QString& folder);
 QString noTable(const QString& file, const QString& table);
 QString missingField(const QString& file, const QString& field);
-QString wrongFieldType(const QString& field, const QString& file, const QString& type);
 QString noIndexForOrder(const QString& file, const QString& order);
 QString engineFailure(int sqliteCode, const QString& file, const QString& detail);
 QString fieldNotFound(const QString& table, const QString& field);
