@@ -23,8 +23,10 @@ mutants=(
 
 backup=$(mktemp -d)
 applied="" # the file a mutant is in, while it is in
+# Restored with a new time stamp, so the build compiles the original again:
+# with its old one, the mutant's object would look newer and stay.
 restore() {
-    [ -n "$applied" ] && cp -p "$backup/original" "$applied"
+    [ -n "$applied" ] && cp "$backup/original" "$applied"
     applied=""
 }
 trap 'restore; rm -rf "$backup"' EXIT
