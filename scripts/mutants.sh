@@ -15,10 +15,10 @@ mutants=(
     "src/store/Keyset.cpp@@s/return c < 0 ? -1 : 1;/return c < 0 ? 1 : -1;/@@text sorts backwards"
     "src/store/TableView.cpp@@s/if (!open_ || seen_ == db_.changeCount(def_.id))/if (!open_ || true)/@@a view never reloads after another view's change"
     "src/store/ViewSql.cpp@@s/%1 IS ?%2/%1 IS NOT ?%2/@@the range holds the other areas' rows"
-    "src/store/ViewSql.cpp@@s/if (v.typeId() == QMetaType::QString \&\& v.toString().isEmpty())/if (false)/@@a blank link value is bound as empty text, not NULL"
+    "src/store/FieldRules.cpp@@s/return value.typeId() == QMetaType::QString \&\& value.toString().isEmpty() ? QVariant() : value;/return value;/@@a blank link value is bound as empty text, not NULL"
     "src/store/FieldRules.cpp@@s/return cutToWidth(text, field.width);/return text;/@@text longer than its field is stored whole"
     "src/store/TableView.cpp@@s/current_ = keyset_.isEmpty() ? -1 : 0;/current_ = keyset_.isEmpty() ? -1 : 1;/@@first() goes to the second row"
-    "src/store/TableViewEditing.cpp@@s/seen_ == db_.changeCount(def_.id) ? fetchRow(current_) : cache_.reread(rowId)/fetchRow(current_)/@@an edit starts from a row read long ago"
+    "src/store/TableViewEditing.cpp@@s/const Row row = seen_ == db_.changeCount(def_.id) ?/const Row row = true ?/@@an edit starts from a row read long ago"
 )
 
 backup=$(mktemp -d)
